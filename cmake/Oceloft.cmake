@@ -1,0 +1,52 @@
+# Small helpers shared by every folder's CMakeLists.txt.
+
+# oceloft_library(NAME SOURCES... [DEPS targets...])
+# A static library whose headers are included from the repository root,
+# e.g. #include "media/rar20_unpacker.h".
+function(oceloft_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# oceloft_test(NAME SOURCES... DEPS targets... [LABELS labels...])
+# A GoogleTest executable registered with ctest, one ctest entry per test case.
+function(oceloft_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    OCELOFT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" OCELOFT_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "OCELOFT_NO_DIALOGS=1;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+               LABELS "${ARG_LABELS}")
+endfunction()
+
+# oceloft_fuzz(NAME SOURCES... DEPS targets...)
+# A libFuzzer target; only built when OCELOFT_FUZZ is on (clang).
+function(oceloft_fuzz name)
+  if(NOT OCELOFT_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY OCELOFT_FUZZ_TARGETS ${name})
+endfunction()
+
+# oceloft_bench(NAME SOURCES... DEPS targets...)
+# A Google Benchmark executable under bench/.
+function(oceloft_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()

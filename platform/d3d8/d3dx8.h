@@ -1,0 +1,27 @@
+// The D3DX 8 texture loader the saver uses. The D3DX math operations live
+// with the saver's own math (scene/).
+#pragma once
+
+#include "platform/d3d8/d3d8.h"
+
+struct D3DXIMAGE_INFO {
+  UINT Width, Height, Depth, MipLevels;
+  D3DFORMAT Format;
+};
+
+// Filter flags.
+constexpr DWORD D3DX_FILTER_NONE = 1;
+constexpr DWORD D3DX_FILTER_POINT = 2;
+constexpr DWORD D3DX_FILTER_LINEAR = 3;
+constexpr DWORD D3DX_FILTER_TRIANGLE = 4;
+constexpr DWORD D3DX_FILTER_BOX = 5;
+constexpr DWORD D3DX_FILTER_DITHER = 0x80000;
+
+// Decodes a JPEG, TGA or BMP file held in memory into a new texture of the
+// device. Width, height and mip levels 0 or D3DX_DEFAULT take the file's size
+// and a full mip chain; a requested size resamples the picture; D3DFMT_UNKNOWN
+// keeps the file's format (alpha or not); DXT formats are compressed here.
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                            D3DXIMAGE_INFO* srcInfo, void* palette, IDirect3DTexture8** texture);

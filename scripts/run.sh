@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Set-up, build and run: the test window where a display exists, otherwise
+# a few frames rendered headless into PNG files.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh" "$root/build" -DOCELOFT_TESTS=OFF -DOCELOFT_BENCH=OFF
+exe="$root/build/shell/oceloft"
+if [ ! -x "$exe" ]; then
+  echo "run: the saver is not built yet; nothing to run"
+  exit 0
+fi
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$exe" /t "$@"
+fi
+out="$root/out"
+mkdir -p "$out"
+for frames in 1 100 300; do
+  SDL_VIDEODRIVER=offscreen OCELOFT_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy \
+    "$exe" /t --frames "$frames" --step-ms 33 --seed 1 --screenshot "$out/frame-$frames.png" "$@"
+done
+echo "run: no display here; rendered frames are in $out/"

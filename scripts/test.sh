@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Set-up, build and every test: the README's test command.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh" "$root/build"
+cd "$root/build"
+ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 600
