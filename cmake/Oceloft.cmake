@@ -51,13 +51,18 @@ function(oceloft_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
-# oceloft_folder_library(NAME [DEPS targets...])
+# oceloft_folder_library(NAME [EXCLUDE files...] [DEPS targets...])
 # The library of one top-level folder: every .cpp below it, so that adding
-# a file needs no edit here. shell/main.cpp, the entry point, stays out.
+# a file needs no edit here. shell/main.cpp, the entry point, stays out, and
+# so do the EXCLUDE files (relative to the folder), which the folder builds
+# into a smaller library of their own.
 function(oceloft_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/shell/main\\.cpp$")
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(sources)
     oceloft_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
   else()
