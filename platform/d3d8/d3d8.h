@@ -379,6 +379,7 @@ class IDirect3D8 {
 };
 
 // Creates the Direct3D object of the OpenGL stand-in; null when no GL
-// context can be had on this machine. Tests may install a factory that
-// hands out a recording object instead (see d3d8_factory.h).
+// context can be had on this machine or `sdkVersion` is not 220. Tests may
+// install a factory that hands out a recording object instead
+// (test_hooks.h).
 IDirect3D8* Direct3DCreate8(UINT sdkVersion);
