@@ -10,6 +10,7 @@ class DialogControls {
   virtual ~DialogControls() = default;
 
   // window
+  virtual HWND Handle() = 0;  // what the dialog is known by, e.g. as an owner
   virtual void SetTitle(const char* text) = 0;
   virtual void EndDialog(INT result) = 0;
 
