@@ -222,6 +222,7 @@ void GtkDialogHost::Build() {
         GtkAdjustment* range = gtk_adjustment_new(0, 0, 100, 1, 20, 0);
         widget = gtk_scale_new(GTK_ORIENTATION_HORIZONTAL, range);
         gtk_scale_set_draw_value(GTK_SCALE(widget), FALSE);
+        gtk_scale_set_has_origin(GTK_SCALE(widget), FALSE);
         gtk_range_set_round_digits(GTK_RANGE(widget), 0);
         g_signal_connect(widget, "change-value", G_CALLBACK(OnChangeValue), control.get());
         g_signal_connect(widget, "button-press-event", G_CALLBACK(OnTrackbarPress), control.get());

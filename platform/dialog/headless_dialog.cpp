@@ -6,7 +6,9 @@ HeadlessDialog::HeadlessDialog(const DialogTemplate& dialog, DialogProc procedur
     : dialog_(dialog), procedure_(procedure), handle_(handle), title_(dialog.caption ? dialog.caption : "") {
   controls_.reserve(dialog.controls.size());
   for (size_t i = 0; i < dialog.controls.size(); ++i) {
-    Control control{&dialog.controls[i], i};
+    Control control;
+    control.spec = &dialog.controls[i];
+    control.index = i;
     control.text = dialog.controls[i].text ? dialog.controls[i].text : "";
     controls_.push_back(std::move(control));
   }

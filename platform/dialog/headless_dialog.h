@@ -61,8 +61,8 @@ class HeadlessDialog final : public DialogControls {
 
  private:
   struct Control {
-    const ControlSpec* spec;
-    size_t index;  // row in the table
+    const ControlSpec* spec = nullptr;
+    size_t index = 0;  // row in the table
     bool enabled = true;
     bool checked = false;
     std::string text;
