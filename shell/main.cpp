@@ -1,0 +1,49 @@
+// The entry point: our own options first, then the screen-saver command
+// line rebuilt from what is left, then the application object's start-up
+// and run.
+#include <cstdio>
+
+#include "platform/resources/resources.h"
+#include "platform/system/local_time.h"
+#include "platform/system/process_command_line.h"
+#include "platform/system/runtime_random.h"
+#include "shell/aquarium_saver.h"
+#include "shell/run_options.h"
+
+namespace {
+
+AquariumSaver g_aquarium;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedArguments arguments = ParseArguments(argc, argv);
+  const char* program = argc > 0 ? argv[0] : "oceloft";
+  switch (arguments.outcome) {
+    case ParsedArguments::ShowHelp:
+      PrintHelp(stdout, program);
+      return 0;
+    case ParsedArguments::ShowVersion:
+      std::printf("oceloft %s\n", OCELOFT_VERSION);
+      return 0;
+    case ParsedArguments::BadUsage:
+      std::fprintf(stderr, "%s: %s\n", program, arguments.problem.c_str());
+      PrintUsage(stderr, program);
+      return 2;
+    case ParsedArguments::Run:
+      break;
+  }
+
+  const RunOptions& options = arguments.options;
+  if (options.seedFixed) FixRuntimeSeed(options.seed);
+  if (options.clockFixed) {
+    FixLocalTimeOfDay(static_cast<WORD>(options.clockHour), static_cast<WORD>(options.clockMinute),
+                      static_cast<WORD>(options.clockSecond));
+  }
+  SetCommandLineA(JoinCommandLine(arguments.saverArguments));
+
+  g_aquarium.runOptions = options;
+  g_aquarium.Initialize(GetModuleHandleA(nullptr));
+  g_aquarium.Run();
+  return 0;
+}

@@ -1,0 +1,90 @@
+#include "shell/screen_saver_base.h"
+
+#include "platform/system/dynamic_library.h"
+#include "platform/system/process_command_line.h"
+#include "platform/window/window_messages.h"
+#include "shell/command_line.h"
+
+ScreenSaverBase* g_screenSaver = nullptr;
+
+ScreenSaverBase::ScreenSaverBase() : settings(kDefaultSettings) {
+  g_screenSaver = this;
+  adapters.log = &log;
+}
+
+void ScreenSaverBase::Initialize(HINSTANCE moduleInstance) {
+  InitDefaults();
+  if (runOptions.log) logEnabled = true;
+  // Common controls need no registration here: the dialog host builds them.
+  instance = moduleInstance;
+  mode = ParseCommandLine(GetCommandLineA());
+
+  log.enabled = logEnabled;
+  if (mode == Preview || mode == FullScreen || mode == TestWindow) {
+    log.Open("Saver_Log.txt");
+  } else if (mode == Configure) {
+    log.Open("Config_Log.txt");
+  }
+
+  // Creating the Direct3D object and the adapter list (adapters.Create())
+  // is what lets the saver run (mayRun); it joins here together with the
+  // Direct3D object itself. Until then the saver never runs.
+  if (!mayRun) return;
+  InspectDevices();
+  // The monitors, the windows of the mode and the preview's start-up pump
+  // join here with the windows.
+}
+
+INT ScreenSaverBase::Run() {
+  if (!mayRun) return 0;
+  switch (mode) {
+    case Configure:
+      // The configuration dialog runs here.
+      break;
+    case ChangePassword:
+      RunPasswordChange();
+      break;
+    case Preview:
+    case FullScreen:
+    case TestWindow:
+      LoadSettings(settings);
+      LoadExtraSettings();
+      // The mode selection and the run loop follow with the device and the windows.
+      break;
+  }
+  return 0;
+}
+
+SaverMode ScreenSaverBase::ParseCommandLine(const char* text) { return ParseSaverCommandLine(text, parentWindow); }
+
+void ScreenSaverBase::RunPasswordChange() {
+  // Changing the password belongs to the system's password provider; where
+  // there is none the library does not load and nothing happens.
+  HMODULE library = LoadLibraryA("MPR.DLL");
+  if (library == nullptr) return;
+  using ChangePasswordProc = DWORD (*)(const char* provider, HWND parent, DWORD, DWORD);
+  if (auto change = reinterpret_cast<ChangePasswordProc>(GetProcAddress(library, "PwdChangePasswordA"))) {
+    change("SCRSAVE", parentWindow, 0, 0);
+  }
+  FreeLibrary(library);
+}
+
+void ScreenSaverBase::InitExtraControls(DialogControls&) {}
+
+LRESULT ScreenSaverBase::OnExtraCommand(DialogControls&, UINT, WPARAM, LPARAM) { return 0; }
+
+LRESULT ScreenSaverBase::DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The aquarium replaces these three; the framework's own draw nothing.
+HRESULT ScreenSaverBase::RestoreDeviceState(IDirect3DDevice8*) { return S_OK; }
+HRESULT ScreenSaverBase::AdvanceFrame(IDirect3DDevice8*, float) { return S_OK; }
+HRESULT ScreenSaverBase::RenderFrame(IDirect3DDevice8*) { return S_OK; }
+
+// The loading screen is the framework's own; it joins with the device.
+HRESULT ScreenSaverBase::ShowLoadingScreen(IDirect3DDevice8*) { return S_OK; }
+
+HRESULT ScreenSaverBase::LoadScene(IDirect3DDevice8*) { return 0; }
+HRESULT ScreenSaverBase::FinishSceneLoad(IDirect3DDevice8*) { return 0; }
+HRESULT ScreenSaverBase::ReleaseScene() { return 0; }

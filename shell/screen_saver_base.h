@@ -1,0 +1,105 @@
+// The saver's framework: the command line, the windows, the message loop,
+// the Direct3D device, the settings record and the log belong to it. It
+// reaches the aquarium only through the seventeen virtual operations,
+// called at fixed points of start-up, the run and the end.
+#pragma once
+
+#include "graphics/adapter_list.h"
+#include "platform/d3d8/d3d8.h"
+#include "platform/win32/win32.h"
+#include "shell/log_file.h"
+#include "shell/run_options.h"
+#include "shell/saver_mode.h"
+#include "shell/saver_settings.h"
+
+class DialogControls;
+
+using HMONITOR = void*;
+
+// One display device found at start-up.
+struct MonitorInfo {
+  HMONITOR monitor;  // null for a device that is not part of the desktop
+  RECT bounds;       // in virtual-screen coordinates
+  HWND window;       // its full-screen window, 0 otherwise
+};
+
+constexpr UINT kMaxMonitors = 9;
+
+// The password check a Windows 9x password library would offer.
+using VerifyPasswordProc = BOOL (*)(HWND window);
+
+class ScreenSaverBase {
+ public:
+  ScreenSaverBase();
+  virtual ~ScreenSaverBase() = default;
+  ScreenSaverBase(const ScreenSaverBase&) = delete;
+  ScreenSaverBase& operator=(const ScreenSaverBase&) = delete;
+
+  // Start-up: defaults, command line, log, device list, single-instance
+  // check, monitors and the windows of the mode.
+  void Initialize(HINSTANCE instance);
+  // Runs the mode chosen at start-up; always 0.
+  INT Run();
+
+  SaverMode ParseCommandLine(const char* text);
+
+  void LoadSettings(SaverSettings& record);
+  void SaveSettings(const SaverSettings& record);
+
+  void RunPasswordChange();
+
+  // The seventeen operations, in their table order.
+  virtual void InitDefaults() {}
+  virtual void LoadExtraSettings() {}
+  virtual void SaveExtraSettings() {}
+  virtual void ResetExtraSettings() {}
+  virtual void InitExtraControls(DialogControls& dialog);
+  virtual LRESULT OnExtraCommand(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual void StartSound() {}
+  virtual void StopSound() {}
+  virtual void InspectDevices() {}
+  virtual HRESULT RestoreDeviceState(IDirect3DDevice8* device);
+  virtual HRESULT ShowLoadingScreen(IDirect3DDevice8* device);
+  virtual HRESULT LoadScene(IDirect3DDevice8* device);
+  virtual HRESULT FinishSceneLoad(IDirect3DDevice8* device);
+  virtual HRESULT AdvanceFrame(IDirect3DDevice8* device, float elapsedMs);
+  virtual HRESULT RenderFrame(IDirect3DDevice8* device);
+  virtual HRESULT ReleaseScene();
+
+  // Shared state, in the order the shell's parts know it.
+  bool quitRequested = false;
+  bool mayRun = false;
+  HWND parentWindow = 0;
+  SaverMode mode = Configure;
+  HINSTANCE instance = nullptr;
+  HWND mainWindow = 0;
+  MonitorInfo monitors[kMaxMonitors] = {};
+  UINT monitorCount = 0;
+  HMODULE passwordLibrary = nullptr;
+  BOOL previewPumpActive = 0;
+  BOOL isWin9x = 0;
+  VerifyPasswordProc verifyPassword = nullptr;
+  SaverSettings settings;
+  AdapterList adapters;
+  IDirect3DDevice8* device = nullptr;
+  UINT flipParity = 1;
+  UINT framesPerSecond = 0;
+  UINT framesThisSecond = 0;
+  float lastFrameTime = 0.0f;
+  HBITMAP previewBitmap = nullptr;
+  INT mouseMoveBudget = 30;
+  D3DPRESENT_PARAMETERS presentParams = {};
+  bool logEnabled = false;
+  LogFile log;
+
+  // Colour of the clock and counter glyphs (R, G, B).
+  BYTE clockColour[3] = {255, 255, 255};
+
+  // Our own command-line options; the entry point fills them before Initialize.
+  RunOptions runOptions;
+};
+
+// The one application object, set by its constructor; window and dialog
+// procedures forward to it.
+extern ScreenSaverBase* g_screenSaver;
