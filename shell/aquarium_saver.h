@@ -21,6 +21,9 @@ class AquariumSaver : public ScreenSaverBase {
   void LoadExtraSettings() override;
   void SaveExtraSettings() override;
   void ResetExtraSettings() override;
+  // Its three check boxes in the configuration dialog (aquarium_dialog.cpp).
+  void InitExtraControls(DialogControls& dialog) override;
+  LRESULT OnExtraCommand(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   bool bubblesOn = kDefaultSceneSwitches.bubblesOn;
   bool useDesktop = kDefaultSceneSwitches.useDesktop;

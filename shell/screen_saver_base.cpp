@@ -39,7 +39,7 @@ INT ScreenSaverBase::Run() {
   if (!mayRun) return 0;
   switch (mode) {
     case Configure:
-      // The configuration dialog runs here.
+      ShowConfigDialog();
       break;
     case ChangePassword:
       RunPasswordChange();

@@ -67,6 +67,21 @@ class ScreenSaverBase {
   virtual HRESULT RenderFrame(IDirect3DDevice8* device);
   virtual HRESULT ReleaseScene();
 
+  // The configuration dialog and the About box (config_dialog.cpp,
+  // about_dialog.cpp). ConfigDialogProc handles the dialog's messages;
+  // the parts below it are its steps.
+  INT ShowConfigDialog();
+  LRESULT ConfigDialogProc(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  void InitConfigControls(DialogControls& dialog);
+  INT ShowAboutDialog();
+  void OpenConfigDialog(DialogControls& dialog);
+  void RestoreDefaultSettings(DialogControls& dialog);
+  bool OnListPick(DialogControls& dialog, INT list);
+  void ReadConfigTrackbars(DialogControls& dialog);
+  // SelectMode with the stored Width, Height, BitCount and FSAA, then the
+  // mode really chosen copied back into `settings` (mode_selection.cpp).
+  void SelectSettingsMode();
+
   // Shared state, in the order the shell's parts know it.
   bool quitRequested = false;
   bool mayRun = false;

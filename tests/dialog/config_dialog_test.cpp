@@ -191,7 +191,7 @@ TEST_F(ConfigDialogTest, ListPicksStoreTheModeAndTheAntialiasingAsValues) {
           EXPECT_EQ(dialog.GetListItemData(kAntialiasingList, index), index);
           ASSERT_TRUE(dialog.SelectListItem(kAntialiasingList, index));
           EXPECT_EQ(saver_.settings.FSAA, c.fsaa);
-          dialog.Click(kUseDesktopSettingsBox);
+          if (dialog.IsButtonChecked(kUseDesktopSettingsBox)) dialog.Click(kUseDesktopSettingsBox);
           ASSERT_TRUE(dialog.SelectListItem(kVideoModeList, 3));
           EXPECT_EQ(saver_.settings.Width, 1024u);
           EXPECT_EQ(saver_.settings.Height, 768u);
