@@ -9,11 +9,12 @@
 // records of 137 bytes each.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "scene/math_types.h"
 
 // The map's fixed capacities and the longest name a type record may hold.
 constexpr int MaxModelTypes = 50;
@@ -29,15 +30,15 @@ struct MapTypeRecord {
 
 // One instance record, fields in file order.
 struct MapInstanceRecord {
-  std::array<float, 3> position{};
+  Vec3 position{};
   float size = 0;
-  std::array<float, 16> orientation{};  // row by row, _11 ... _44
+  Matrix4 orientation{};  // row by row, _11 ... _44
   float fogStart = 0;
   float fogNear = 0;
   float cullDistance = 0;
   float reservedA = 0;
   std::int32_t grounded = 0;
-  std::array<float, 3> pivot{};
+  Vec3 pivot{};
   std::int32_t pathIndex = -1;
   std::int32_t startSegment = 0;
   std::uint8_t oneShotByte = 0;  // only the value 1 means one-shot

@@ -13,7 +13,7 @@ MapFile SampleMap() {
   MapInstanceRecord fish;
   fish.position = {-120, 10, -150};
   fish.size = 12.5f;
-  fish.orientation = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  fish.orientation._11 = fish.orientation._22 = fish.orientation._33 = fish.orientation._44 = 1;
   fish.cullDistance = -1;
   fish.pathIndex = 3;
   fish.swimmer = 1;
@@ -44,7 +44,8 @@ TEST(MapFile, WritesTheRecordsItReadsBack) {
   ASSERT_EQ(back.instances.size(), 2u);
   EXPECT_EQ(back.instances[0].pathIndex, 3);
   EXPECT_FLOAT_EQ(back.instances[0].size, 12.5f);
-  EXPECT_FLOAT_EQ(back.instances[1].pivot[2], 150.0f);
+  EXPECT_FLOAT_EQ(back.instances[1].pivot.z, 150.0f);
+  EXPECT_TRUE(back.instances[0].orientation == map.instances[0].orientation);
   EXPECT_FALSE(back.instances[1].oneShot()) << "only the byte 1 marks a one-shot instance";
   EXPECT_EQ(WriteMapFile(back), bytes);
 
