@@ -10,8 +10,6 @@
 #include "scene/binary_io.h"
 #include "scene/vector_math.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 Vec3 BezierPoint(float t, const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
@@ -23,22 +21,10 @@ Vec3 BezierPoint(float t, const Vec3& p0, const Vec3& p1, const Vec3& p2, const 
   return AddVec3(AddVec3(ScaleVec3(a, p0), ScaleVec3(b, p1)), AddVec3(ScaleVec3(c, p2), ScaleVec3(d, p3)));
 }
 
-namespace {
-
-bool ReadWholeFile(const char* fileName, std::vector<char>& bytes) {
-  if (fileName == nullptr) return false;
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
-
-}  // namespace
-
 HRESULT TrackSet::LoadTracks(const char* fileName, const void* buffer, std::size_t size) {
   std::vector<char> fileBytes;
   if (buffer == nullptr) {
-    if (!ReadWholeFile(fileName, fileBytes)) return E_FAIL;
+    if (!ReadFileBytes(fileName, fileBytes)) return E_FAIL;
     buffer = fileBytes.data();
     size = fileBytes.size();
   }

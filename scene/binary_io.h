@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -124,3 +126,12 @@ class ByteWriter {
 
   std::vector<std::uint8_t>& out_;
 };
+
+// The whole contents of a file; false when it cannot be opened or read.
+inline bool ReadFileBytes(const char* fileName, std::vector<char>& bytes) {
+  if (fileName == nullptr) return false;
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
