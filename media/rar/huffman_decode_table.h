@@ -1,0 +1,50 @@
+// Canonical code of one alphabet, built from code lengths, decoded by
+// comparing the next 16 bits against left-aligned limits per length.
+#pragma once
+
+#include <cstdint>
+
+#include "media/rar/bit_input.h"
+#include "media/rar/rar20_format.h"
+
+namespace rar {
+
+struct HuffmanDecodeTable {
+  // Builds the table of `count` symbols; only the low 4 bits of a length
+  // count and 0 means the symbol is absent. Any lengths are accepted:
+  // incomplete and over-full sets decode to something, never out of range.
+  void Build(const std::uint8_t* lengths, std::uint32_t count);
+
+  std::uint32_t Decode(BitInput& in) const {
+    const std::uint32_t n = in.Field() & 0xFFFE;
+    const QuickEntry q = quick[n >> (16 - kQuickBits)];
+    if (q.length != 0) {
+      in.Skip(q.length);
+      return q.symbol;
+    }
+    std::uint32_t length;
+    const std::uint32_t symbol = Lookup(n, length);
+    in.Skip(length);
+    return symbol;
+  }
+
+  // The decision over the limits for the 16-bit field value n (low bit clear).
+  std::uint32_t Lookup(std::uint32_t n, std::uint32_t& length) const;
+
+  std::uint32_t symbolCount = 0;
+  std::uint32_t limit[16] = {};
+  std::uint32_t position[16] = {};
+  std::uint32_t symbols[kMaxSymbols] = {};
+
+  // Codes of up to kQuickBits bits are answered from one table look-up;
+  // it holds exactly what Lookup would answer, and length 0 where the code
+  // is longer.
+  static constexpr std::uint32_t kQuickBits = 10;
+  struct QuickEntry {
+    std::uint16_t symbol;
+    std::uint16_t length;
+  };
+  QuickEntry quick[1u << kQuickBits] = {};
+};
+
+}  // namespace rar

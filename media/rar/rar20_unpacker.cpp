@@ -1,0 +1,201 @@
+#include "media/rar/rar20_unpacker.h"
+
+#include <cstring>
+
+namespace rar {
+
+namespace {
+
+// No single code produces more than 260 bytes; flushing once less than
+// this much room is left keeps unflushed bytes from being overwritten.
+constexpr std::uint32_t kFlushMargin = 270;
+
+}  // namespace
+
+void Rar20Unpacker::Unpack(const UnpackJob& job, bool solid) {
+  job_ = job;
+  if (!solid) Reset();
+  bits_.Start(*job.input);
+  if (!solid) ReadTables();
+
+  remaining_ = static_cast<std::int64_t>(job.unpackedSize) - 1;
+  DecodeLoop();
+
+  // One more code may follow the last byte: a table switch that sets up
+  // the tables for the next solid entry.
+  if (bits_.top >= bits_.address + 5) {
+    if (audioBlock_) {
+      if (audio_[currentChannel_].Decode(bits_) == kAudioTableSwitch) ReadTables();
+    } else {
+      if (literals_.Decode(bits_) == kLzTableSwitch) ReadTables();
+    }
+  }
+  unpackPosition_ &= kWindowMask;
+  Flush();
+}
+
+void Rar20Unpacker::Reset() {
+  currentChannel_ = 0;
+  audioState_ = AudioState{};
+  for (std::uint32_t& d : oldDistances_) d = 0;
+  oldDistanceIndex_ = 0;
+  lastLength_ = lastDistance_ = 0;
+  std::memset(job_.window, 0, kWindowSize);
+  std::memset(previousLengths_, 0, sizeof previousLengths_);
+  unpackPosition_ = writePosition_ = 0;
+}
+
+void Rar20Unpacker::ReadTables() {
+  if (bits_.address > BitInput::kTableStartLimit) bits_.Refill();
+  const std::uint32_t head = bits_.Field();
+  audioBlock_ = (head & kTableSetAudio) != 0;
+  if ((head & kTableSetKeepPrevious) == 0) std::memset(previousLengths_, 0, sizeof previousLengths_);
+  bits_.Skip(2);
+
+  std::uint32_t size = kLzTableSetSize;
+  if (audioBlock_) {
+    channels_ = ((head >> 12) & 3) + 1;
+    if (currentChannel_ >= channels_) currentChannel_ = 0;
+    bits_.Skip(2);
+    size = kAudioSymbols * channels_;
+  }
+
+  std::uint8_t bitLengthLengths[kBitLengthSymbols];
+  for (std::uint8_t& len : bitLengthLengths) len = static_cast<std::uint8_t>(bits_.Read(4));
+  bitLengths_.Build(bitLengthLengths, kBitLengthSymbols);
+
+  std::uint8_t lengths[kMaxTableSetSize] = {};
+  std::uint32_t i = 0;
+  while (i < size) {
+    if (bits_.address > BitInput::kTableCodeLimit) bits_.Refill();
+    const std::uint32_t code = bitLengths_.Decode(bits_);
+    if (code < 16) {
+      lengths[i] = static_cast<std::uint8_t>((code + previousLengths_[i]) & 15);
+      ++i;
+    } else if (code == kRepeatPreviousLength) {
+      std::uint32_t n = bits_.Read(2) + 3;
+      const std::uint8_t value = i > 0 ? lengths[i - 1] : 0;
+      while (n-- > 0 && i < size) lengths[i++] = value;
+    } else {
+      std::uint32_t n = code == kShortZeroRun ? bits_.Read(3) + 3 : bits_.Read(7) + 11;
+      while (n-- > 0 && i < size) lengths[i++] = 0;
+    }
+  }
+
+  if (audioBlock_) {
+    for (std::uint32_t c = 0; c < channels_; ++c) audio_[c].Build(lengths + c * kAudioSymbols, kAudioSymbols);
+  } else {
+    literals_.Build(lengths, kLiteralLengthSymbols);
+    distances_.Build(lengths + kLiteralLengthSymbols, kDistanceSymbols);
+    repeatLengths_.Build(lengths + kLiteralLengthSymbols + kDistanceSymbols, kRepeatLengthSymbols);
+  }
+  std::memcpy(previousLengths_, lengths, sizeof previousLengths_);
+}
+
+void Rar20Unpacker::DecodeLoop() {
+  BYTE* const window = job_.window;
+  while (remaining_ >= 0) {
+    unpackPosition_ &= kWindowMask;
+    if (bits_.address > BitInput::kDecodeLoopLimit) {
+      bits_.Refill();
+      if (bits_.Overrun()) {
+        remaining_ = -1;
+        break;
+      }
+    }
+    if (((writePosition_ - unpackPosition_) & kWindowMask) < kFlushMargin && writePosition_ != unpackPosition_) {
+      Flush();
+    }
+
+    if (audioBlock_) {
+      const std::uint32_t s = audio_[currentChannel_].Decode(bits_);
+      if (s == kAudioTableSwitch) {
+        ReadTables();
+        continue;
+      }
+      const std::int32_t p = audioState_.BeginSample(currentChannel_);
+      window[unpackPosition_++] = static_cast<BYTE>(audioState_.EndSample(currentChannel_, p, s));
+      if (++currentChannel_ == channels_) currentChannel_ = 0;
+      --remaining_;
+      continue;
+    }
+
+    const std::uint32_t s = literals_.Decode(bits_);
+    if (s < 256) {
+      window[unpackPosition_++] = static_cast<BYTE>(s);
+      --remaining_;
+    } else if (s >= kFirstLengthSlot) {
+      const std::uint32_t k = s - kFirstLengthSlot;
+      std::uint32_t length = kLengthBase[k] + 3u;
+      if (kLengthBits[k] != 0) length += bits_.Read(kLengthBits[k]);
+      const std::uint32_t d = distances_.Decode(bits_);
+      std::uint32_t distance = kDistanceBase[d] + 1;
+      if (kDistanceBits[d] != 0) distance += bits_.Read(kDistanceBits[d]);
+      if (distance >= kBonusDistance3) ++length;
+      if (distance >= kBonusDistance2) ++length;
+      CopyMatch(length, distance);
+    } else if (s == kLzTableSwitch) {
+      ReadTables();
+    } else if (s == kRepeatLastMatch) {
+      CopyMatch(lastLength_, lastDistance_);
+    } else if (s < kFirstShortDistance) {
+      const std::uint32_t distance = oldDistances_[(oldDistanceIndex_ - (s - 256)) & 3];
+      const std::uint32_t r = repeatLengths_.Decode(bits_);
+      std::uint32_t length = kLengthBase[r] + 2u;
+      if (kLengthBits[r] != 0) length += bits_.Read(kLengthBits[r]);
+      if (distance >= kBonusDistance3) ++length;
+      if (distance >= kBonusDistance2) ++length;
+      if (distance >= kBonusDistance1) ++length;
+      CopyMatch(length, distance);
+    } else {
+      const std::uint32_t k = s - kFirstShortDistance;
+      const std::uint32_t distance = kShortDistanceBase[k] + 1u + bits_.Read(kShortDistanceBits[k]);
+      CopyMatch(2, distance);
+    }
+  }
+}
+
+void Rar20Unpacker::CopyMatch(std::uint32_t length, std::uint32_t distance) {
+  oldDistances_[oldDistanceIndex_ & 3] = distance;
+  ++oldDistanceIndex_;
+  lastDistance_ = distance;
+  lastLength_ = length;
+  remaining_ -= length;
+
+  BYTE* const window = job_.window;
+  std::uint32_t to = unpackPosition_;
+  std::uint32_t from = (to - distance) & kWindowMask;
+  // The common case, away from the window's end, needs no masking per byte.
+  if (to + length <= kWindowSize && from + length <= kWindowSize) {
+    for (std::uint32_t i = 0; i < length; ++i) window[to + i] = window[from + i];
+    unpackPosition_ = (to + length) & kWindowMask;
+    return;
+  }
+  for (std::uint32_t i = 0; i < length; ++i) {
+    window[to] = window[from];
+    to = (to + 1) & kWindowMask;
+    from = (from + 1) & kWindowMask;
+  }
+  unpackPosition_ = to;
+}
+
+void Rar20Unpacker::Flush() {
+  if (job_.output != nullptr) {
+    const std::uint32_t from = writePosition_;
+    const std::uint32_t to = unpackPosition_;
+    const std::uint32_t first = to >= from ? to - from : kWindowSize - from;
+    const std::uint32_t second = to >= from ? 0 : to;
+    const std::uint64_t done = *job_.outputSize;
+    if (done + first + second > job_.unpackedSize) {
+      // More bytes than the entry holds: stop; the CRC check fails.
+      remaining_ = -1;
+    } else {
+      std::memcpy(job_.output + done, job_.window + from, first);
+      std::memcpy(job_.output + done + first, job_.window, second);
+      *job_.outputSize += first + second;
+    }
+  }
+  writePosition_ = unpackPosition_;
+}
+
+}  // namespace rar

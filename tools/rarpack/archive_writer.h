@@ -1,0 +1,32 @@
+// Writing a whole RAR 2.0 archive: marker, main header, one entry header
+// per file or folder, and the packed data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/rarpack/rar20_packer.h"
+
+namespace rarpack {
+
+struct ArchiveEntry {
+  std::string name;  // folders separated by backslashes
+  bool directory = false;
+  std::vector<std::uint8_t> data;
+  std::uint32_t dosTime = 0;  // MS-DOS date and time
+};
+
+struct ArchiveOptions {
+  bool store = false;  // store every file instead of compressing
+  bool solid = false;  // one decompression state through all entries
+  PackSettings pack;
+};
+
+std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries, const ArchiveOptions& options);
+
+// The MS-DOS form (local time, two-second steps) of a time in seconds
+// since 1970; times before 1980 become its first second.
+std::uint32_t DosTime(std::int64_t unixSeconds);
+
+}  // namespace rarpack
