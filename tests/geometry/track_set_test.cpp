@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -140,23 +139,17 @@ TEST(LoadTracks, RefusesFilesOutsideTheFormatAndLeavesTheSetEmpty) {
 }
 
 TEST(LoadTracks, ReadsTheNamedFileWhenNoBufferIsGiven) {
-  char dir[] = "/tmp/oceloft-tracks-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string name = std::string(dir) + "/tracks.evd";
+  TempDir dir;
+  const std::string name = dir.File("tracks.evd");
   const std::vector<std::uint8_t> file = WriteTracks(std::vector<TrackPath>{StraightPath({1, 0, 0}, 2)});
-  FILE* f = std::fopen(name.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(file.data(), 1, file.size(), f);
-  std::fclose(f);
+  WriteWholeFile(name, std::string(file.begin(), file.end()));
 
   auto set = std::make_unique<TrackSet>();
   EXPECT_EQ(set->LoadTracks(name.c_str(), nullptr, 0), S_OK);
   EXPECT_EQ(set->paths[0].segmentCount, 2);
-  std::remove(name.c_str());
   set->pathCount = 5;
-  EXPECT_EQ(set->LoadTracks(name.c_str(), nullptr, 0), E_FAIL);
+  EXPECT_EQ(set->LoadTracks(dir.File("missing.evd").c_str(), nullptr, 0), E_FAIL);
   EXPECT_EQ(set->pathCount, 5);  // an unopenable file changes nothing
-  rmdir(dir);
 }
 
 // >>follower
