@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "recording_support.h"
+#include "support/recording_device.h"
 #include "support/temp_dir.h"
 
 namespace {

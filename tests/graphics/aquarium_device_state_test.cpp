@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "recording_support.h"
+#include "support/recording_device.h"
 
 namespace {
 

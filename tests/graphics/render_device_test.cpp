@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "recording_support.h"
+#include "support/recording_device.h"
 #include "support/temp_dir.h"
 
 namespace {

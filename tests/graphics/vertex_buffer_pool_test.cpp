@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "recording_support.h"
+#include "support/recording_device.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// A recording Direct3D object installed for one test, and a device of the
-// wanted back-buffer size made from it.
+// Helpers for tests on the recording Direct3D device: a device of the
+// wanted back-buffer size, its calls as text, and tiny picture files.
 #pragma once
 
 #include "platform/d3d8/recording/recording_device.h"
@@ -29,4 +29,19 @@ inline std::vector<std::string> CallsFrom(const d3d8::CallLog& log, const std::s
   auto first = std::find_if(texts.begin(), texts.end(),
                             [&](const std::string& t) { return t.compare(0, from.size(), from) == 0; });
   return std::vector<std::string>(first, texts.end());
+}
+
+// An uncompressed TGA file of `width` x `height` pixels of one colour
+// (ARGB); 32 bits per pixel keep the alpha, 24 drop it.
+inline std::vector<BYTE> SolidTga(int width, int height, D3DCOLOR argb, int bits = 24) {
+  std::vector<BYTE> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            BYTE(width), BYTE(width >> 8), BYTE(height), BYTE(height >> 8), BYTE(bits),
+                            BYTE(bits == 32 ? 0x28 : 0x20)};  // rows top-down, 8 alpha bits
+  for (int i = 0; i < width * height; ++i) {
+    file.push_back(BYTE(argb));
+    file.push_back(BYTE(argb >> 8));
+    file.push_back(BYTE(argb >> 16));
+    if (bits == 32) file.push_back(BYTE(argb >> 24));
+  }
+  return file;
 }
