@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/resources/resources.h"
@@ -105,6 +108,7 @@ class GtkDialogHost final : public DialogControls {
 
   void Build();
   void Layout();
+  void WriteState() const;
   void FocusFirstTabStop();
   Control* Find(INT id, ControlKind kind);
   Control* Find(INT id);
@@ -320,7 +324,44 @@ INT GtkDialogHost::Run(LPARAM initParam) {
   FocusFirstTabStop();
   gtk_window_present(Window());
   while (!ended_) gtk_main_iteration_do(TRUE);
+  WriteState();
   return result_;
+}
+
+// For scripts that drive the dialog on a display they cannot read: with
+// OCELOFT_DIALOG_STATE naming a file, every ended dialog appends what its
+// controls showed, one line per addressable control:
+//   dialog ID RESULT
+//   ID|enabled|checked|position|text   (text: a list's selected item)
+void GtkDialogHost::WriteState() const {
+  const char* name = std::getenv("OCELOFT_DIALOG_STATE");
+  if (!name || !*name) return;
+  std::FILE* file = std::fopen(name, "a");
+  if (!file) return;
+  std::fprintf(file, "dialog %d %d\n", dialog_.id, result_);
+  for (const auto& control : controls_) {
+    if (!control->spec || control->spec->id == kNoControlId) continue;
+    GtkWidget* widget = control->widget;
+    int checked = GTK_IS_TOGGLE_BUTTON(widget) ? gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)) : 0;
+    long position = GTK_IS_RANGE(widget) ? std::lround(gtk_range_get_value(GTK_RANGE(widget))) : 0;
+    std::string text;
+    if (GTK_IS_LABEL(widget)) {
+      text = gtk_label_get_text(GTK_LABEL(widget));
+    } else if (GTK_IS_BUTTON(widget)) {
+      if (const char* label = gtk_button_get_label(GTK_BUTTON(widget))) text = label;
+    } else if (control->items) {
+      GtkTreeIter row;
+      if (gtk_combo_box_get_active_iter(GTK_COMBO_BOX(widget), &row)) {
+        gchar* item = nullptr;
+        gtk_tree_model_get(GTK_TREE_MODEL(control->items), &row, 0, &item, -1);
+        if (item) text = item;
+        g_free(item);
+      }
+    }
+    std::fprintf(file, "%d|%d|%d|%ld|%s\n", control->spec->id, gtk_widget_is_sensitive(widget) ? 1 : 0, checked,
+                 position, text.c_str());
+  }
+  std::fclose(file);
 }
 
 void GtkDialogHost::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
