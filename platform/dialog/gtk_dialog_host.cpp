@@ -193,7 +193,7 @@ void GtkDialogHost::Build() {
     if (spec.kind != ControlKind::RadioButton) runNone = nullptr;
     switch (spec.kind) {
       case ControlKind::GroupBox:
-        widget = gtk_frame_new(text);
+        widget = gtk_frame_new(*text ? text : nullptr);  // an empty label would break the line
         gtk_frame_set_shadow_type(GTK_FRAME(widget), GTK_SHADOW_ETCHED_IN);
         break;
       case ControlKind::CheckBox:
@@ -496,7 +496,7 @@ void GtkDialogHost::SetControlText(INT id, const char* text) {
   const char* value = text ? text : "";
   switch (control->spec->kind) {
     case ControlKind::StaticText: gtk_label_set_text(GTK_LABEL(control->widget), value); break;
-    case ControlKind::GroupBox: gtk_frame_set_label(GTK_FRAME(control->widget), value); break;
+    case ControlKind::GroupBox: gtk_frame_set_label(GTK_FRAME(control->widget), *value ? value : nullptr); break;
     case ControlKind::CheckBox:
     case ControlKind::RadioButton:
     case ControlKind::PushButton: gtk_button_set_label(GTK_BUTTON(control->widget), value); break;

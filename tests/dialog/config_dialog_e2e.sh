@@ -3,7 +3,7 @@
 # xdotool: choices made with the mouse and the keyboard reach the registry
 # on OK, come back when the dialog opens again, and Cancel (also after
 # Restore Defaults) writes nothing; the About box opens and closes. Run by
-# ctest inside xvfb-run:
+# ctest on Xvfb (run_on_xvfb.sh):
 #   config_dialog_e2e.sh OCELOFT [SCREENSHOT.png]
 set -euo pipefail
 oceloft=$1

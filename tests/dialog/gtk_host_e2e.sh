@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The GTK host on a real X display: clicks, a drag and keys on a trackbar,
 # a list pick, Enter and Escape reach the dialog procedure as the messages
-# a Windows dialog would get. Run by ctest inside xvfb-run:
+# a Windows dialog would get. Run by ctest on Xvfb (run_on_xvfb.sh):
 #   gtk_host_e2e.sh PROBE
 set -euo pipefail
 probe=$1
