@@ -23,6 +23,8 @@ struct SceneSwitches {
   bool useDesktop = false;   // "UseDesktop": the desktop is the background, only swimmers are drawn
   bool underwaterOn = true;  // "UWEffOn": the desktop seen through rippling water
 };
+// On, off, on: shared by the defaults and Restore Defaults.
+inline constexpr SceneSwitches kDefaultSceneSwitches{};
 
 class AquariumScene {
  public:

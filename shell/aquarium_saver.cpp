@@ -3,7 +3,14 @@
 #include "shell/registry_values.h"
 
 void AquariumSaver::InitDefaults() {
-  clockColour[0] = clockColour[1] = clockColour[2] = 255;
+  overlay.clockColour[0] = overlay.clockColour[1] = overlay.clockColour[2] = 255;
+  overlay.glyphHeight = 0.06375f;
+  overlay.glyphWidth = 0.047f;
+  overlay.glyphAdvance = 0.79f;
+  overlay.clockX = 0.69f;
+  overlay.clockY = 0.92f;
+  overlay.fpsX = 0.01f;
+  overlay.fpsY = 0.01f;
   logEnabled = false;
   ResetExtraSettings();
   desktopImage = CaptureDesktop();

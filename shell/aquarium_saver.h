@@ -5,15 +5,8 @@
 #include <memory>
 
 #include "platform/screen/screen_capture.h"
+#include "scene/aquarium_scene.h"
 #include "shell/screen_saver_base.h"
-
-// The scene switches' defaults: bubbles on, desktop off, underwater effect on.
-struct SceneSwitches {
-  bool bubblesOn;
-  bool useDesktop;
-  bool underwaterOn;
-};
-inline constexpr SceneSwitches kDefaultSceneSwitches = {true, false, true};
 
 class AquariumSaver : public ScreenSaverBase {
  public:
@@ -24,6 +17,11 @@ class AquariumSaver : public ScreenSaverBase {
   // Its three check boxes in the configuration dialog (aquarium_dialog.cpp).
   void InitExtraControls(DialogControls& dialog) override;
   LRESULT OnExtraCommand(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The tank itself (aquarium_scene_ops.cpp).
+  HRESULT RestoreDeviceState(IDirect3DDevice8* device) override;
+  HRESULT LoadScene(IDirect3DDevice8* device) override;
+  HRESULT AdvanceFrame(IDirect3DDevice8* device, float elapsedMs) override;
+  HRESULT RenderFrame(IDirect3DDevice8* device) override;
 
   bool bubblesOn = kDefaultSceneSwitches.bubblesOn;
   bool useDesktop = kDefaultSceneSwitches.useDesktop;
@@ -31,4 +29,7 @@ class AquariumSaver : public ScreenSaverBase {
   // Taken by InitDefaults, before any saver window covers the screen;
   // null without an X display.
   std::unique_ptr<DesktopBitmap> desktopImage;
+  // Paths, population, bubbles, water and background; large, so the
+  // application object must have static storage or live on the heap.
+  AquariumScene scene;
 };

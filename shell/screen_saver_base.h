@@ -5,6 +5,7 @@
 #pragma once
 
 #include "graphics/adapter_list.h"
+#include "overlay/overlay.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/win32/win32.h"
 #include "shell/log_file.h"
@@ -108,8 +109,14 @@ class ScreenSaverBase {
   bool logEnabled = false;
   LogFile log;
 
-  // Colour of the clock and counter glyphs (R, G, B).
-  BYTE clockColour[3] = {255, 255, 255};
+  // The clock and frame counter drawn over every frame: glyphs, layout,
+  // colour and the screen quad it shares with the loading screen.
+  Overlay overlay;
+  // Loads the overlay's glyphs from media archive 452; always 0.
+  HRESULT LoadDigitTextures(IDirect3DDevice8* device);
+  // What the overlay shows this frame: the settings, the counter and the
+  // local time (or the time --clock fixes).
+  OverlayFrame CurrentOverlayFrame() const;
 
   // Our own command-line options; the entry point fills them before Initialize.
   RunOptions runOptions;

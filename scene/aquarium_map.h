@@ -1,0 +1,60 @@
+// The aquarium's population: the model types (one shared mesh and
+// animation each) and the placed instances that refer to them, loaded from
+// the map file, moved along their paths and drawn every frame.
+//
+// A flyweight: an instance carries only its own placement and motion, and
+// pushes them into its type's shared model right before that model draws it.
+// Everything lives in fixed arrays (200 instances, 50 types); keep the map
+// in the application object or on the heap.
+#pragma once
+
+#include "models/emd_model.h"
+#include "paths/track_set.h"
+#include "scene/map_file.h"
+#include "scene/map_instance.h"
+
+#include <cstddef>
+#include <functional>
+
+struct ModelType {
+  EmdModel model;
+  char meshDir[100] = {};
+  char meshName[100] = {};
+  char animDir[100] = {};
+  char animName[100] = {};
+  unsigned alphaRef = 0;
+};
+
+// Where the map's meshes and animations come from: fetch(entry name) hands
+// over a malloc'd copy of the entry and its size, or answers false.
+using MapEntryFetch = std::function<bool(const char* entryName, void** data, std::size_t* size)>;
+
+class AquariumMap {
+ public:
+  // Reads a whole map file and loads every type's mesh, textures and
+  // animation through fetch. A file outside its format (cut short, more
+  // than 200 instances or 50 types, a name over 99 characters, a type index
+  // or path that does not exist) is refused whole: the map stays as it was
+  // and the answer is false.
+  bool LoadMap(const void* buffer, std::size_t size, const MapEntryFetch& fetch,
+               const EmdModel::TextureFetch& textures);
+
+  // Turns motion on and puts every instance with a path at the start of
+  // its first segment, facing along the path.
+  void PlacePopulation();
+
+  // Moves every instance one time step (scene units) and advances its
+  // animation at a rate tied to its speed along its path.
+  void UpdatePopulation(float dt);
+
+  // Draws the instances: all of them when drawAll, only the swimmers over
+  // the desktop. The view transform must already be on the device.
+  void DrawPopulation(IDirect3DDevice8* device, bool drawAll);
+
+  int instanceCount = 0;
+  MapInstance instances[MaxMapInstances];
+  int typeCount = 0;
+  ModelType types[MaxModelTypes];
+  bool motionEnabled = false;
+  TrackSet* tracks = nullptr;  // set by the scene before the map loads
+};

@@ -1,0 +1,36 @@
+// The aquarium's scene operations: the fixed device state, the scene's
+// load, its frame step and its frame, handed to the scene.
+#include "graphics/aquarium_device_state.h"
+#include "media/media_entry.h"
+#include "paths/camera.h"
+#include "platform/system/multimedia_clock.h"
+#include "shell/aquarium_saver.h"
+
+#include <ctime>
+
+HRESULT AquariumSaver::RestoreDeviceState(IDirect3DDevice8* device) {
+  ApplyAquariumDeviceState(device, CameraProjectionMatrix());
+  return S_OK;
+}
+
+HRESULT AquariumSaver::LoadScene(IDirect3DDevice8* device) {
+  scene.switches = SceneSwitches{bubblesOn, useDesktop, underwaterOn};
+  const auto seed = runOptions.seedFixed ? runOptions.seed : static_cast<std::uint32_t>(std::time(nullptr));
+  ResourceBlob archive;
+  LoadResourceBlob(archive, kSceneArchive);
+  scene.LoadScene(
+      device,
+      [&archive](const char* name, void** data, std::size_t* size) { return FetchMediaEntry(archive, name, data, size); },
+      desktopImage.get(), seed);
+  return 0;
+}
+
+HRESULT AquariumSaver::AdvanceFrame(IDirect3DDevice8* device, float elapsedMs) {
+  scene.AdvanceFrame(device, elapsedMs);
+  return 0;
+}
+
+HRESULT AquariumSaver::RenderFrame(IDirect3DDevice8* device) {
+  scene.RenderFrame(device, overlay, CurrentOverlayFrame());
+  return 0;
+}
