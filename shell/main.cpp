@@ -4,9 +4,8 @@
 #include <cstdio>
 
 #include "platform/resources/resources.h"
-#include "platform/system/local_time.h"
 #include "platform/system/process_command_line.h"
-#include "platform/system/runtime_random.h"
+#include "platform/window/quit_signals.h"
 #include "shell/aquarium_saver.h"
 #include "shell/run_options.h"
 
@@ -34,15 +33,11 @@ int main(int argc, char** argv) {
       break;
   }
 
-  const RunOptions& options = arguments.options;
-  if (options.seedFixed) FixRuntimeSeed(options.seed);
-  if (options.clockFixed) {
-    FixLocalTimeOfDay(static_cast<WORD>(options.clockHour), static_cast<WORD>(options.clockMinute),
-                      static_cast<WORD>(options.clockSecond));
-  }
+  // Before SDL starts, so that it leaves SIGTERM and SIGINT to us.
+  InstallQuitSignals();
   SetCommandLineA(JoinCommandLine(arguments.saverArguments));
 
-  g_aquarium.runOptions = options;
+  g_aquarium.runOptions = arguments.options;
   g_aquarium.Initialize(GetModuleHandleA(nullptr));
   g_aquarium.Run();
   return 0;

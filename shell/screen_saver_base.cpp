@@ -2,6 +2,7 @@
 
 #include "platform/system/dynamic_library.h"
 #include "platform/system/process_command_line.h"
+#include "platform/window/window.h"
 #include "platform/window/window_messages.h"
 #include "shell/command_line.h"
 
@@ -26,13 +27,18 @@ void ScreenSaverBase::Initialize(HINSTANCE moduleInstance) {
     log.Open("Config_Log.txt");
   }
 
-  // Creating the Direct3D object and the adapter list (adapters.Create())
-  // is what lets the saver run (mayRun); it joins here together with the
-  // Direct3D object itself. Until then the saver never runs.
+  // The Direct3D object and the adapter list; a failure has shown its box.
+  mayRun = adapters.Create() == 0;
+  if (AnotherInstanceRunning()) mayRun = false;
   if (!mayRun) return;
+
   InspectDevices();
-  // The monitors, the windows of the mode and the preview's start-up pump
-  // join here with the windows.
+  EnumerateMonitors();
+  if (mode == Preview || mode == FullScreen || mode == TestWindow) {
+    if (FAILED(CreateSaverWindows())) log.Write("Cannot create Saver Window!");
+    log.Write("Create Saver Window complete");
+  }
+  if (mode == Preview) RunPreviewPump();
 }
 
 INT ScreenSaverBase::Run() {
@@ -49,7 +55,9 @@ INT ScreenSaverBase::Run() {
     case TestWindow:
       LoadSettings(settings);
       LoadExtraSettings();
-      // The mode selection and the run loop follow with the device and the windows.
+      SelectSettingsMode();
+      RunLoop();
+      DestroyWindow(mainWindow);
       break;
   }
   return 0;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "graphics/adapter_list.h"
+#include "graphics/render_device.h"
 #include "overlay/overlay.h"
 #include "platform/d3d8/d3d8.h"
+#include "platform/window/monitors.h"
 #include "platform/win32/win32.h"
 #include "shell/log_file.h"
 #include "shell/run_options.h"
@@ -14,8 +16,6 @@
 #include "shell/saver_settings.h"
 
 class DialogControls;
-
-using HMONITOR = void*;
 
 // One display device found at start-up.
 struct MonitorInfo {
@@ -48,6 +48,22 @@ class ScreenSaverBase {
   void SaveSettings(const SaverSettings& record);
 
   void RunPasswordChange();
+
+  // The windows and the run (saver_windows.cpp, run_loop.cpp, window_proc.cpp).
+  void EnumerateMonitors();
+  HRESULT CreateSaverWindows();
+  void RunPreviewPump();
+  // A top-level saver window or the configuration dialog of another
+  // instance is on the display.
+  bool AnotherInstanceRunning();
+  // The device for mainWindow: 0 when made, 1 or 2 for the two failures.
+  int CreateRenderDevice();
+  void RunLoop();
+  HRESULT StepFrame();
+  LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT TryEndSaver();
+  // The orderly end; runs its steps once, however often it is called.
+  void Shutdown();
 
   // The seventeen operations, in their table order.
   virtual void InitDefaults() {}
@@ -120,7 +136,27 @@ class ScreenSaverBase {
 
   // Our own command-line options; the entry point fills them before Initialize.
   RunOptions runOptions;
+  // Frames drawn in this run, for --frames.
+  long framesDrawn = 0;
+  bool shutdownDone = false;
+
+ private:
+  // Device creation and reset reach the two operations through this.
+  class DeviceHooks : public RenderDeviceHooks {
+   public:
+    explicit DeviceHooks(ScreenSaverBase& saver) : saver_(saver) {}
+    void RestoreDeviceState(IDirect3DDevice8* device) override { saver_.RestoreDeviceState(device); }
+    void ShowLoadingScreen(IDirect3DDevice8* device) override { saver_.ShowLoadingScreen(device); }
+
+   private:
+    ScreenSaverBase& saver_;
+  };
+  DeviceHooks deviceHooks_{*this};
 };
+
+// The procedure registered for the saver's window class: forwards to the
+// application object.
+LRESULT SaverWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The one application object, set by its constructor; window and dialog
 // procedures forward to it.

@@ -1,0 +1,254 @@
+#include <SDL2/SDL.h>
+#include <poll.h>
+
+#include <deque>
+#include <vector>
+
+#include "platform/system/multimedia_clock.h"
+#include "platform/window/quit_signals.h"
+#include "platform/window/window_messages.h"
+#include "platform/window/window_table.h"
+#include "platform/window/x11_display.h"
+
+namespace {
+
+struct Timer {
+  HWND window;
+  std::uintptr_t id;
+  DWORD period;
+  DWORD due;
+};
+
+struct Queue {
+  std::deque<MSG> posted;
+  std::vector<Timer> timers;
+  bool quitPending = false;
+  INT quitCode = 0;
+  bool applicationActive = false;
+};
+
+Queue& TheQueue() {
+  static Queue queue;
+  return queue;
+}
+
+constexpr DWORD kLongestWaitMs = 10;
+
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  TheQueue().posted.push_back(MSG{window, message, wParam, lParam});
+}
+
+HWND WindowOfEvent(std::uint32_t sdlId) {
+  if (const window_table::WindowRecord* record = window_table::FindBySdlId(sdlId)) return record->handle;
+  const std::vector<HWND> handles = window_table::Handles();
+  return handles.empty() ? 0 : handles.front();
+}
+
+LPARAM PointParam(int x, int y) {
+  return static_cast<LPARAM>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event) {
+  window_table::WindowRecord* record = window_table::FindBySdlId(event.windowID);
+  if (record == nullptr) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: Post(record->handle, WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT_EXPOSED: record->needsPaint = true; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: record->hasFocus = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: record->hasFocus = false; break;
+    default: break;
+  }
+}
+
+void TranslateSdlEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: PostQuitMessage(0); break;
+    case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
+    case SDL_KEYDOWN:
+      Post(WindowOfEvent(event.key.windowID), WM_KEYDOWN, static_cast<WPARAM>(event.key.keysym.sym & 0xFFFF),
+           event.key.repeat ? (1 << 30) | 1 : 1);
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      UINT message = WM_LBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_RIGHT) message = WM_RBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_MIDDLE) message = WM_MBUTTONDOWN;
+      Post(WindowOfEvent(event.button.windowID), message, 0, PointParam(event.button.x, event.button.y));
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      Post(WindowOfEvent(event.motion.windowID), WM_MOUSEMOVE, 0, PointParam(event.motion.x, event.motion.y));
+      break;
+    default: break;
+  }
+}
+
+// The application is active while one of its windows has the focus; it
+// is told when that changes, not when the focus moves between its windows.
+void NoteActivation() {
+  Queue& queue = TheQueue();
+  HWND focused = 0;
+  for (HWND handle : window_table::Handles()) {
+    if (window_table::Find(handle)->hasFocus) focused = handle;
+  }
+  const bool active = focused != 0;
+  if (active == queue.applicationActive) return;
+  queue.applicationActive = active;
+  const std::vector<HWND> handles = window_table::Handles();
+  if (handles.empty()) return;
+  Post(active ? focused : handles.front(), WM_ACTIVATEAPP, active ? 1 : 0, 0);
+}
+
+void GatherSystemEvents() {
+  if (TakeQuitSignal()) PostQuitMessage(0);
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) TranslateSdlEvent(event);
+    NoteActivation();
+  }
+  x11::ReadChildEvents(x11::ChildEvents{
+      [](HWND window) {
+        if (window_table::WindowRecord* record = window_table::Find(window)) record->needsPaint = true;
+      },
+      [](HWND window) { window_table::DestroyedElsewhere(window); },
+  });
+}
+
+bool Wanted(const MSG& message, HWND filter) { return filter == 0 || message.hwnd == filter; }
+
+// The next message in the system's order: posted ones, then the quit,
+// then paints, then timers.
+bool NextMessage(MSG* out, HWND filter, bool remove) {
+  Queue& queue = TheQueue();
+  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+    if (!Wanted(*it, filter)) continue;
+    *out = *it;
+    if (remove) queue.posted.erase(it);
+    return true;
+  }
+  if (queue.quitPending) {
+    *out = MSG{0, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0};
+    if (remove) queue.quitPending = false;
+    return true;
+  }
+  for (HWND handle : window_table::Handles()) {
+    window_table::WindowRecord* record = window_table::Find(handle);
+    if (!record->needsPaint || (filter != 0 && handle != filter)) continue;
+    *out = MSG{handle, WM_PAINT, 0, 0};
+    // Painting validates the window; the message stands until it is taken.
+    if (remove) record->needsPaint = false;
+    return true;
+  }
+  const DWORD now = timeGetTime();
+  for (Timer& timer : queue.timers) {
+    if (filter != 0 && timer.window != filter) continue;
+    if (static_cast<std::int32_t>(now - timer.due) < 0) continue;
+    *out = MSG{timer.window, WM_TIMER, static_cast<WPARAM>(timer.id), 0};
+    if (remove) timer.due = now + timer.period;
+    return true;
+  }
+  return false;
+}
+
+DWORD MillisecondsToNextTimer() {
+  DWORD wait = kLongestWaitMs;
+  const DWORD now = timeGetTime();
+  for (const Timer& timer : TheQueue().timers) {
+    const std::int32_t left = static_cast<std::int32_t>(timer.due - now);
+    if (left <= 0) return 0;
+    if (static_cast<DWORD>(left) < wait) wait = static_cast<DWORD>(left);
+  }
+  return wait;
+}
+
+// Sleeps until something may have arrived: at most until the next timer
+// and never long, so signals are seen quickly.
+void WaitForEvents() {
+  const DWORD wait = MillisecondsToNextTimer();
+  if (wait == 0) return;
+  bool sdlWindows = false;
+  for (HWND handle : window_table::Handles()) sdlWindows |= window_table::Find(handle)->sdlWindow != nullptr;
+  if (sdlWindows) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+    return;
+  }
+  pollfd connection = {x11::ConnectionFd(), POLLIN, 0};
+  poll(&connection, connection.fd >= 0 ? 1 : 0, static_cast<int>(wait));
+}
+
+}  // namespace
+
+BOOL PeekMessageA(MSG* message, HWND window, UINT, UINT, UINT remove) {
+  if (message == nullptr) return FALSE;
+  GatherSystemEvents();
+  return NextMessage(message, window, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
+  if (message == nullptr) return -1;
+  while (!PeekMessageA(message, window, first, last, PM_REMOVE)) {
+    // Nothing can ever come for a window that is gone.
+    if (window != 0 && window_table::Find(window) == nullptr) return -1;
+    WaitForEvents();
+  }
+  return message->message == WM_QUIT ? FALSE : TRUE;
+}
+
+void WaitMessage() {
+  MSG waiting;
+  if (!PeekMessageA(&waiting, 0, 0, 0, PM_NOREMOVE)) WaitForEvents();
+}
+
+LRESULT DispatchMessageA(const MSG* message) {
+  if (message == nullptr) return 0;
+  return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const window_table::WindowRecord* record = window_table::Find(window);
+  if (record == nullptr || record->procedure == nullptr) return 0;
+  return record->procedure(window, message, wParam, lParam);
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window != 0 && window_table::Find(window) == nullptr) return FALSE;
+  Post(window, message, wParam, lParam);
+  return TRUE;
+}
+
+void PostQuitMessage(INT exitCode) {
+  TheQueue().quitPending = true;
+  TheQueue().quitCode = exitCode;
+}
+
+std::uintptr_t SetTimer(HWND window, std::uintptr_t id, UINT milliseconds, void*) {
+  if (window_table::Find(window) == nullptr) return 0;
+  const DWORD due = timeGetTime() + milliseconds;
+  for (Timer& timer : TheQueue().timers) {
+    if (timer.window == window && timer.id == id) {
+      timer.period = milliseconds;
+      timer.due = due;
+      return id;
+    }
+  }
+  TheQueue().timers.push_back(Timer{window, id, milliseconds, due});
+  return id;
+}
+
+BOOL KillTimer(HWND window, std::uintptr_t id) {
+  auto& timers = TheQueue().timers;
+  for (auto it = timers.begin(); it != timers.end(); ++it) {
+    if (it->window == window && it->id == id) {
+      timers.erase(it);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void window_table::DropMessagesOf(HWND handle) {
+  Queue& queue = TheQueue();
+  std::erase_if(queue.posted, [handle](const MSG& message) { return message.hwnd == handle; });
+  std::erase_if(queue.timers, [handle](const Timer& timer) { return timer.window == handle; });
+}
+
+void ResetMessageQueueForTesting() { TheQueue() = Queue{}; }

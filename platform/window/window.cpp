@@ -1,0 +1,234 @@
+#include "platform/window/window.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/d3d8/device_window.h"
+#include "platform/window/dib_image.h"
+#include "platform/window/window_messages.h"
+#include "platform/window/window_table.h"
+#include "platform/window/x11_display.h"
+
+namespace {
+
+struct ClassRecord {
+  WNDCLASSA description;
+  std::string name;
+};
+
+std::vector<ClassRecord>& Classes() {
+  static std::vector<ClassRecord> classes;
+  return classes;
+}
+
+std::vector<std::unique_ptr<window_table::WindowRecord>>& Records() {
+  static std::vector<std::unique_ptr<window_table::WindowRecord>> records;
+  return records;
+}
+
+// Handles of headless windows: above every X window id, so the two never meet.
+HWND g_nextOwnHandle = 0x100000001ull;
+
+const ClassRecord* FindClass(const char* name) {
+  if (name == nullptr) return nullptr;
+  for (const ClassRecord& entry : Classes()) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+bool EnsureVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+HWND HandleOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    return static_cast<HWND>(info.info.x11.window);
+  }
+  return g_nextOwnHandle++;
+}
+
+void SetIcon(SDL_Window* window, HICON icon) {
+  if (icon == nullptr) return;
+  BitmapPixels& picture = *static_cast<BitmapPixels*>(icon);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height, 32,
+                                                            picture.width * 4, SDL_PIXELFORMAT_BGRA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+HWND CreateSdlWindow(const ClassRecord& windowClass, DWORD exStyle, const char* title, DWORD style, INT x, INT y,
+                     INT width, INT height, SDL_Window*& made) {
+  made = nullptr;
+  if (!EnsureVideo()) return 0;
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  flags |= (style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
+  if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+  made = SDL_CreateWindow(title != nullptr ? title : "", x, y, width > 0 ? width : 1, height > 0 ? height : 1, flags);
+  if (made == nullptr) return 0;
+  SetIcon(made, windowClass.description.hIcon);
+  const HWND handle = HandleOf(made);
+  if (x11::Available()) x11::PrepareSdlWindow(handle, windowClass.name.c_str());
+  if (exStyle & WS_EX_TOPMOST) SDL_RaiseWindow(made);
+  return handle;
+}
+
+void ReleaseWindow(window_table::WindowRecord& record, bool alreadyGone) {
+  if (record.sdlWindow != nullptr) {
+    d3d8::UnregisterDeviceWindow(record.handle);
+    SDL_DestroyWindow(record.sdlWindow);
+  } else if (!alreadyGone) {
+    x11::DestroyChildWindow(record.handle);
+  }
+}
+
+void Forget(HWND handle) {
+  window_table::DropMessagesOf(handle);
+  auto& records = Records();
+  for (auto it = records.begin(); it != records.end(); ++it) {
+    if ((*it)->handle == handle) {
+      records.erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+namespace window_table {
+
+WindowRecord* Find(HWND handle) {
+  if (handle == 0) return nullptr;
+  for (auto& record : Records()) {
+    if (record->handle == handle) return record.get();
+  }
+  return nullptr;
+}
+
+WindowRecord* FindBySdlId(std::uint32_t id) {
+  for (auto& record : Records()) {
+    if (record->sdlWindow != nullptr && record->sdlId == id) return record.get();
+  }
+  return nullptr;
+}
+
+std::vector<HWND> Handles() {
+  std::vector<HWND> handles;
+  for (auto& record : Records()) handles.push_back(record->handle);
+  return handles;
+}
+
+void DestroyedElsewhere(HWND handle) {
+  WindowRecord* record = Find(handle);
+  if (record == nullptr) return;
+  const WNDPROC procedure = record->procedure;
+  ReleaseWindow(*record, true);
+  Forget(handle);
+  if (procedure != nullptr) procedure(handle, WM_DESTROY, 0, 0);
+}
+
+}  // namespace window_table
+
+ATOM RegisterClassA(const WNDCLASSA* windowClass) {
+  if (windowClass == nullptr || windowClass->lpszClassName == nullptr || windowClass->lpfnWndProc == nullptr) return 0;
+  if (FindClass(windowClass->lpszClassName) != nullptr) return 0;  // already registered
+  Classes().push_back(ClassRecord{*windowClass, windowClass->lpszClassName});
+  return static_cast<ATOM>(Classes().size());
+}
+
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, INT x, INT y, INT width,
+                     INT height, HWND parentOrOwner, void*, HINSTANCE, void*) {
+  const ClassRecord* windowClass = FindClass(className);
+  if (windowClass == nullptr) return 0;
+  auto record = std::make_unique<window_table::WindowRecord>();
+  record->procedure = windowClass->description.lpfnWndProc;
+  if (style & WS_CHILD) {
+    record->handle = x11::CreateChildWindow(parentOrOwner, x, y, width, height);
+    if (record->handle == 0) return 0;
+    record->needsPaint = true;
+  } else {
+    record->handle = CreateSdlWindow(*windowClass, exStyle, title, style, x, y, width, height, record->sdlWindow);
+    if (record->handle == 0) return 0;
+    record->sdlId = SDL_GetWindowID(record->sdlWindow);
+    record->owner = parentOrOwner;
+    d3d8::RegisterDeviceWindow(record->handle, record->sdlWindow);
+  }
+  const HWND handle = record->handle;
+  Records().push_back(std::move(record));
+  if (SendMessageA(handle, WM_CREATE, 0, 0) == -1) {
+    DestroyWindow(handle);
+    return 0;
+  }
+  return handle;
+}
+
+BOOL DestroyWindow(HWND window) {
+  if (window_table::Find(window) == nullptr) return FALSE;
+  // Owned windows go first, as on the system.
+  for (HWND other : window_table::Handles()) {
+    const window_table::WindowRecord* record = window_table::Find(other);
+    if (record != nullptr && record->owner == window) DestroyWindow(other);
+  }
+  SendMessageA(window, WM_DESTROY, 0, 0);
+  window_table::WindowRecord* record = window_table::Find(window);
+  if (record == nullptr) return TRUE;  // destroyed again from inside its WM_DESTROY
+  ReleaseWindow(*record, false);
+  Forget(window);
+  return TRUE;
+}
+
+BOOL IsWindow(HWND window) {
+  if (window_table::Find(window) != nullptr) return TRUE;
+  return x11::WindowExists(window) ? TRUE : FALSE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+  if (rect == nullptr) return FALSE;
+  int width = 0, height = 0;
+  const window_table::WindowRecord* record = window_table::Find(window);
+  if (record != nullptr && record->sdlWindow != nullptr) {
+    SDL_GetWindowSize(record->sdlWindow, &width, &height);
+  } else if (!x11::GetWindowSize(window, width, height)) {
+    return FALSE;
+  }
+  *rect = RECT{0, 0, width, height};
+  return TRUE;
+}
+
+HWND FindWindowA(const char* className, const char* title) { return x11::FindTopLevelWindow(className, title); }
+
+HICON LoadIconA(HINSTANCE, UINT id) { return const_cast<BitmapPixels*>(LoadResourcePicture(3, id)); }
+
+HCURSOR LoadCursorA(HINSTANCE, UINT id) {
+  static char arrow = 0;
+  return id == IDC_ARROW ? &arrow : nullptr;
+}
+
+HBRUSH GetStockObject(INT object) {
+  static char black = 0;
+  return object == BLACK_BRUSH ? &black : nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  static HCURSOR current = nullptr;
+  const HCURSOR previous = current;
+  current = cursor;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(cursor != nullptr ? SDL_ENABLE : SDL_DISABLE);
+  return previous;
+}
+
+bool WindowsOnXDisplay() {
+  if (!EnsureVideo()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}

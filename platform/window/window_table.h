@@ -1,0 +1,34 @@
+// The window layer's bookkeeping, shared by the windows and the message
+// queue (not for use outside platform/window).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window/window.h"
+
+struct SDL_Window;
+
+namespace window_table {
+
+struct WindowRecord {
+  HWND handle = 0;
+  WNDPROC procedure = nullptr;
+  HWND owner = 0;
+  SDL_Window* sdlWindow = nullptr;  // null for an X child window
+  std::uint32_t sdlId = 0;
+  bool needsPaint = false;
+  bool hasFocus = false;
+};
+
+WindowRecord* Find(HWND handle);
+WindowRecord* FindBySdlId(std::uint32_t id);
+// Handles of every window, oldest first.
+std::vector<HWND> Handles();
+// A window that X destroyed under us: WM_DESTROY, then it is forgotten.
+void DestroyedElsewhere(HWND handle);
+// Its waiting messages and its timers die with a window.
+void DropMessagesOf(HWND handle);
+
+}  // namespace window_table
