@@ -17,13 +17,13 @@ constexpr const char* kNotificationArchivePassword = "Oceloft notification media
 
 }  // namespace
 
-int ShowLoadingScreen(IDirect3DDevice8* device, int& overlayQuad, int& flipParity, LogFile* log) {
+HRESULT ShowLoadingScreen(IDirect3DDevice8* device, int& overlayQuad, UINT& flipParity, LogFile* log) {
   ResourceBlob blob;
   LoadResourceBlob(blob, kNotificationArchive);
   BYTE* picture = nullptr;
   DWORD size = 0;
   ExtractFile(&picture, &size, "Notification\\Loader.jpg", blob, kNotificationArchivePassword);
-  const int result = DrawLoadingScreen(device, picture, size, overlayQuad, flipParity, log, g_vertexBufferPool);
+  const HRESULT result = DrawLoadingScreen(device, picture, size, overlayQuad, flipParity, log, g_vertexBufferPool);
   std::free(picture);
   return result;
 }

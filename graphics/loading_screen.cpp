@@ -39,9 +39,9 @@ IDirect3DTexture8* CreatePictureTexture(IDirect3DDevice8* device, const void* pi
 
 }  // namespace
 
-int DrawLoadingScreen(IDirect3DDevice8* device, const void* picture, UINT pictureSize, int& overlayQuad,
-                      int& flipParity, LogFile* log, VertexBufferPool& pool) {
-  if (!device) return 0;
+HRESULT DrawLoadingScreen(IDirect3DDevice8* device, const void* picture, UINT pictureSize, int& overlayQuad,
+                      UINT& flipParity, LogFile* log, VertexBufferPool& pool) {
+  if (!device) return S_OK;
   CreateOverlayQuad(pool, overlayQuad);
   IDirect3DTexture8* texture = CreatePictureTexture(device, picture, pictureSize);
   Log(log, "Load Loading Texture complete.");
@@ -67,5 +67,5 @@ int DrawLoadingScreen(IDirect3DDevice8* device, const void* picture, UINT pictur
   if (texture) texture->Release();
   Log(log, "Unload Loading Data complete.");
   Log(log, "");
-  return 0;
+  return S_OK;
 }

@@ -11,10 +11,10 @@ class VertexBufferPool;
 
 // Shows the loading picture of media archive 452. `overlayQuad` receives
 // the quad's slot; `flipParity` toggles at each Present and so ends as it
-// began. A missing picture draws a white quad instead. Returns 0.
-int ShowLoadingScreen(IDirect3DDevice8* device, int& overlayQuad, int& flipParity, LogFile* log);
+// began. A missing picture draws a white quad instead. Returns S_OK.
+HRESULT ShowLoadingScreen(IDirect3DDevice8* device, int& overlayQuad, UINT& flipParity, LogFile* log);
 
 // The same with the picture file (JPEG, TGA or BMP) handed in, or none
 // (null), and the pool given.
-int DrawLoadingScreen(IDirect3DDevice8* device, const void* picture, UINT pictureSize, int& overlayQuad,
-                      int& flipParity, LogFile* log, VertexBufferPool& pool);
+HRESULT DrawLoadingScreen(IDirect3DDevice8* device, const void* picture, UINT pictureSize, int& overlayQuad,
+                      UINT& flipParity, LogFile* log, VertexBufferPool& pool);

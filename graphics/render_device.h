@@ -16,11 +16,11 @@ class TextureManager;
 class VertexBufferPool;
 
 // The two operations of the application object that device creation ends
-// with, and that a Reset repeats in part.
+// with, and that a Reset repeats in part. Their results are not examined.
 class RenderDeviceHooks {
  public:
-  virtual void RestoreDeviceState(IDirect3DDevice8* device) = 0;
-  virtual void ShowLoadingScreen(IDirect3DDevice8* device) = 0;
+  virtual HRESULT RestoreDeviceState(IDirect3DDevice8* device) = 0;
+  virtual HRESULT ShowLoadingScreen(IDirect3DDevice8* device) = 0;
 
  protected:
   ~RenderDeviceHooks() = default;

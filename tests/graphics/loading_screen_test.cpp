@@ -27,7 +27,7 @@ class LoadingScreenTest : public testing::Test {
   }
   void TearDown() override { device->Release(); }
   d3d8::RecordingDevice& recording() { return *d3d8::AsRecording(device); }
-  int Draw(const std::vector<BYTE>& picture) {
+  HRESULT Draw(const std::vector<BYTE>& picture) {
     return DrawLoadingScreen(device, picture.empty() ? nullptr : picture.data(), UINT(picture.size()), overlayQuad,
                              flipParity, &log, *pool);
   }
@@ -38,7 +38,7 @@ class LoadingScreenTest : public testing::Test {
   TempDir dir;
   LogFile log;
   int overlayQuad = 7;
-  int flipParity = 1;
+  UINT flipParity = 1;
 };
 
 TEST_F(LoadingScreenTest, DrawsThePictureOverTheViewportAndPresentsTwice) {

@@ -27,13 +27,15 @@ using testing::HasSubstr;
 struct Hooks final : RenderDeviceHooks {
   LogFile* log = nullptr;
   std::vector<std::string> calls;
-  void RestoreDeviceState(IDirect3DDevice8*) override {
+  HRESULT RestoreDeviceState(IDirect3DDevice8*) override {
     calls.push_back("RestoreDeviceState");
     log->Write("<restore>");
+    return S_OK;
   }
-  void ShowLoadingScreen(IDirect3DDevice8*) override {
+  HRESULT ShowLoadingScreen(IDirect3DDevice8*) override {
     calls.push_back("ShowLoadingScreen");
     log->Write("<loading screen>");
+    return S_OK;
   }
 };
 
