@@ -145,8 +145,8 @@ class ScreenSaverBase {
   class DeviceHooks : public RenderDeviceHooks {
    public:
     explicit DeviceHooks(ScreenSaverBase& saver) : saver_(saver) {}
-    void RestoreDeviceState(IDirect3DDevice8* device) override { saver_.RestoreDeviceState(device); }
-    void ShowLoadingScreen(IDirect3DDevice8* device) override { saver_.ShowLoadingScreen(device); }
+    HRESULT RestoreDeviceState(IDirect3DDevice8* device) override { return saver_.RestoreDeviceState(device); }
+    HRESULT ShowLoadingScreen(IDirect3DDevice8* device) override { return saver_.ShowLoadingScreen(device); }
 
    private:
     ScreenSaverBase& saver_;
