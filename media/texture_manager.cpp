@@ -2,6 +2,7 @@
 
 #include "platform/d3d8/d3dx8.h"
 #include "platform/msgbox/message_box.h"
+#include "platform/window/window.h"
 
 #include <algorithm>
 #include <cstring>
@@ -110,6 +111,8 @@ void TextureManager::WarnNotLoaded(const TextureEntry& entry, HRESULT result) co
                                : std::string("Texture ") + entry.name +
                                      " not loaded. There why some objects will be white color.";
   MessageBoxA(window_, text.c_str(), "Warning!", MB_ICONWARNING);
+  // The box showed the pointer over the saver; hide it again.
+  SetCursor(nullptr);
 }
 
 void TextureManager::BindTexture(DWORD stage, const TextureRef& ref) {
