@@ -264,6 +264,18 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minInd
   return c.result = DeviceBase::DrawIndexedPrimitive(type, minIndex, numVertices, startIndex, primitiveCount);
 }
 
+bool RecordingDevice::ReadFrame(std::vector<std::uint8_t>* rgb, UINT* width, UINT* height) {
+  *width = params_.BackBufferWidth;
+  *height = params_.BackBufferHeight;
+  rgb->resize(std::size_t(*width) * *height * 3);
+  for (std::size_t i = 0; i < rgb->size(); i += 3) {
+    (*rgb)[i] = std::uint8_t(clearColor_ >> 16);
+    (*rgb)[i + 1] = std::uint8_t(clearColor_ >> 8);
+    (*rgb)[i + 2] = std::uint8_t(clearColor_);
+  }
+  return true;
+}
+
 RecordingDevice* AsRecording(IDirect3DDevice8* device) { return dynamic_cast<RecordingDevice*>(device); }
 
 // >>object

@@ -14,6 +14,7 @@
 
 #include "platform/d3d8/common/device_base.h"
 #include "platform/d3d8/common/direct3d_base.h"
+#include "platform/d3d8/common/frame_source.h"
 #include "platform/d3d8/recording/call_log.h"
 
 #include <functional>
@@ -21,7 +22,7 @@
 
 namespace d3d8 {
 
-class RecordingDevice final : public DeviceBase {
+class RecordingDevice final : public DeviceBase, public FrameSource {
  public:
   RecordingDevice(const D3DPRESENT_PARAMETERS& params, const D3DCAPS8& caps, const AdapterDescription& adapter);
 
@@ -64,7 +65,13 @@ class RecordingDevice final : public DeviceBase {
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
                                UINT primitiveCount) override;
 
+  // A frame of the back buffer's size in the colour last cleared to.
+  bool ReadFrame(std::vector<std::uint8_t>* rgb, UINT* width, UINT* height) override;
+
  protected:
+  void DoClear(DWORD, const D3DRECT*, DWORD flags, D3DCOLOR color, float, DWORD) override {
+    if (flags & D3DCLEAR_TARGET) clearColor_ = color;
+  }
   std::shared_ptr<ResourceObserver> Observer() override { return log_; }
   bool TextureFormatSupported(D3DFORMAT format) override;
   HRESULT DoPresent() override {
@@ -76,6 +83,7 @@ class RecordingDevice final : public DeviceBase {
   std::shared_ptr<CallLog> log_ = std::make_shared<CallLog>();
   std::vector<D3DFORMAT> textureFormats_;
   UINT presents_ = 0;
+  D3DCOLOR clearColor_ = 0;
 };
 
 // What the recording object pretends the machine has.

@@ -1,0 +1,757 @@
+#include "platform/d3d8/gl/gl_device.h"
+
+#include "platform/d3d8/device_window.h"
+#include "platform/d3d8/gl/gl_gamma_pass.h"
+#include "platform/d3d8/gl/gl_translate.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+namespace d3d8 {
+
+namespace {
+
+// Pixel centres: Direct3D puts them on integer coordinates, GL half a
+// pixel further. Geometry moves by half a pixel less a little, so that an
+// edge through a row or column of centres keeps Direct3D's top-left rule
+// (those pixels belong to the shape on their right and below) whatever
+// rule GL applies to exact ties.
+constexpr float kCentreShift = 0.5f - 1.0f / 128.0f;
+
+// The device's GL copy of a texture, with the sampling parameters it was
+// last given (they live on the GL object, the stage states on the stage).
+class GlTextureCopy final : public GpuCopy {
+ public:
+  GlTextureCopy(std::shared_ptr<GlContext> context, GLuint name) : context_(std::move(context)), name(name) {}
+  ~GlTextureCopy() override { context_->DeleteTexture(name); }
+  std::shared_ptr<GlContext> context_;
+  GLuint name;
+  GLint wrapS = -1, wrapT = -1, minFilter = -1, magFilter = -1;
+};
+
+class GlBufferCopy final : public GpuCopy {
+ public:
+  GlBufferCopy(std::shared_ptr<GlContext> context, GLuint name) : context_(std::move(context)), name(name) {}
+  ~GlBufferCopy() override { context_->DeleteBuffer(name); }
+  std::shared_ptr<GlContext> context_;
+  GLuint name;
+  int uploads = 0;
+};
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+  D3DMATRIX r;
+  const float* x = &a._11;
+  const float* y = &b._11;
+  float* out = &r._11;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      out[i * 4 + j] = x[i * 4] * y[j] + x[i * 4 + 1] * y[4 + j] + x[i * 4 + 2] * y[8 + j] + x[i * 4 + 3] * y[12 + j];
+  return r;
+}
+
+void ToFloats(const D3DCOLORVALUE& c, float out[4]) {
+  out[0] = c.r;
+  out[1] = c.g;
+  out[2] = c.b;
+  out[3] = c.a;
+}
+
+void ToFloats(D3DCOLOR c, float out[4]) {
+  out[0] = float((c >> 16) & 0xFF) / 255.0f;
+  out[1] = float((c >> 8) & 0xFF) / 255.0f;
+  out[2] = float(c & 0xFF) / 255.0f;
+  out[3] = float(c >> 24) / 255.0f;
+}
+
+GLenum DepthFormatOf(D3DFORMAT format, GLenum* attachment) {
+  *attachment = GL_DEPTH_ATTACHMENT;
+  switch (format) {
+    case D3DFMT_D16: return GL_DEPTH_COMPONENT16;
+    case D3DFMT_D32: return GL_DEPTH_COMPONENT32;
+    case D3DFMT_D24S8: *attachment = GL_DEPTH_STENCIL_ATTACHMENT; return GL_DEPTH24_STENCIL8;
+    default: return GL_DEPTH_COMPONENT24;
+  }
+}
+
+GLenum PrimitiveOf(D3DPRIMITIVETYPE type) {
+  switch (type) {
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+  }
+}
+
+// Byte offsets of the parts of a vertex in a flexible vertex format.
+struct VertexLayout {
+  UINT normal = 0, diffuse = 0, texCoords = 0;
+  bool hasNormal = false, hasDiffuse = false, screen = false;
+  UINT sets = 0;
+};
+
+VertexLayout LayoutOf(DWORD fvf) {
+  VertexLayout l;
+  l.screen = (fvf & 0x00E) == D3DFVF_XYZRHW;
+  UINT at = l.screen ? 16 : 12;
+  if (fvf & D3DFVF_NORMAL) {
+    l.hasNormal = true;
+    l.normal = at;
+    at += 12;
+  }
+  if (fvf & D3DFVF_DIFFUSE) {
+    l.hasDiffuse = true;
+    l.diffuse = at;
+    at += 4;
+  }
+  if (fvf & D3DFVF_SPECULAR) at += 4;
+  l.texCoords = at;
+  l.sets = (fvf >> 8) & 0xF;
+  return l;
+}
+
+}  // namespace
+
+// >>lifetime
+
+GlDevice* GlDevice::Create(std::shared_ptr<GlContext> context, HWND window, const D3DPRESENT_PARAMETERS& params,
+                           const D3DCAPS8& caps, HRESULT* result) {
+  auto* device = new GlDevice(std::move(context), window, params, caps);
+  HRESULT hr = device->CheckParams(params);
+  if (SUCCEEDED(hr)) hr = device->ApplyParams(params);
+  *result = hr;
+  if (FAILED(hr)) {
+    device->Release();
+    return nullptr;
+  }
+  return device;
+}
+
+GlDevice::GlDevice(std::shared_ptr<GlContext> context, HWND window, const D3DPRESENT_PARAMETERS& params,
+                   const D3DCAPS8& caps)
+    : DeviceBase(params, caps), context_(std::move(context)), cache_(context_->cache), window_(window),
+      gamma_(std::make_unique<GlGammaPass>()) {}
+
+GlDevice::~GlDevice() {
+  context_->EnsureCurrent();
+  DropBackBuffer(&back_);
+  gamma_.reset();
+  if (context_->owner == this) context_->owner = nullptr;
+}
+
+bool GlDevice::Enter() {
+  if (!context_->EnsureCurrent()) return false;
+  if (context_->owner != this) {
+    // Another device drew last: everything it left is someone else's state.
+    context_->owner = this;
+    dirty_ = kDirtyAll;
+    space_ = Space::kUnknown;
+    arrays_ = ArrayKey{};
+    lastFvf_ = 0xFFFFFFFFu;
+    colorMaterial_ = 0;
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    cache_.Enable(Cap::kDither, false);
+    cache_.Enable(Cap::kFog, false);
+    cache_.FrontFace(GL_CW);
+  }
+  cache_.BindDrawFramebuffer(back_.renderFbo);
+  cache_.BindReadFramebuffer(back_.renderFbo);
+  cache_.Viewport(0, 0, GLsizei(back_.width), GLsizei(back_.height));
+  return true;
+}
+
+bool GlDevice::WindowUnavailable() {
+  SDL_Window* window = FindDeviceWindow(window_);
+  if (!window) return false;
+  return (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+bool GlDevice::TextureFormatSupported(D3DFORMAT format) {
+  if (!DeviceBase::TextureFormatSupported(format)) return false;
+  return !IsDxtFormat(format) || context_->Limits().s3tc;
+}
+
+// >>back buffer
+
+HRESULT GlDevice::CheckParams(const D3DPRESENT_PARAMETERS& params) {
+  HRESULT hr = DeviceBase::CheckParams(params);
+  if (FAILED(hr)) return hr;
+  const GlLimits& limits = context_->Limits();
+  if (params.BackBufferWidth > UINT(limits.maxTextureSize) || params.BackBufferHeight > UINT(limits.maxTextureSize))
+    return D3DERR_NOTAVAILABLE;
+  return D3D_OK;
+}
+
+bool GlDevice::MakeBackBuffer(const D3DPRESENT_PARAMETERS& params, BackBuffer* made) {
+  made->width = params.BackBufferWidth;
+  made->height = params.BackBufferHeight;
+  made->samples = UINT(params.MultiSampleType) >= 2 ? UINT(params.MultiSampleType) : 0;
+  GLsizei w = GLsizei(made->width), h = GLsizei(made->height);
+
+  glGenTextures(1, &made->colorTexture);
+  cache_.BindTexture(0, made->colorTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &made->resolveFbo);
+  cache_.BindDrawFramebuffer(made->resolveFbo);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, made->colorTexture, 0);
+
+  if (made->samples) {
+    glGenFramebuffers(1, &made->renderFbo);
+    cache_.BindDrawFramebuffer(made->renderFbo);
+    glGenRenderbuffers(1, &made->colorRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, made->colorRenderbuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, GLsizei(made->samples), GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, made->colorRenderbuffer);
+  } else {
+    made->renderFbo = made->resolveFbo;
+  }
+  if (params.EnableAutoDepthStencil) {
+    GLenum attachment;
+    GLenum format = DepthFormatOf(params.AutoDepthStencilFormat, &attachment);
+    glGenRenderbuffers(1, &made->depthRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, made->depthRenderbuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, GLsizei(made->samples), format, w, h);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, made->depthRenderbuffer);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  cache_.BindDrawFramebuffer(made->resolveFbo);
+  complete = complete && glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return complete;
+}
+
+void GlDevice::DropBackBuffer(BackBuffer* buffer) {
+  if (buffer->renderFbo != buffer->resolveFbo) context_->DeleteFramebuffer(buffer->renderFbo);
+  context_->DeleteFramebuffer(buffer->resolveFbo);
+  context_->DeleteRenderbuffer(buffer->colorRenderbuffer);
+  context_->DeleteRenderbuffer(buffer->depthRenderbuffer);
+  context_->DeleteTexture(buffer->colorTexture);
+  *buffer = BackBuffer{};
+}
+
+HRESULT GlDevice::ApplyParams(const D3DPRESENT_PARAMETERS& params) {
+  if (!context_->EnsureCurrent()) return D3DERR_NOTAVAILABLE;
+  BackBuffer made;
+  if (!MakeBackBuffer(params, &made)) {
+    DropBackBuffer(&made);
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  DropBackBuffer(&back_);
+  back_ = made;
+  context_->owner = nullptr;  // everything is set again on the next call
+  // A new back buffer starts black, like a fresh swap chain.
+  Enter();
+  const float black[4] = {0, 0, 0, 1};
+  cache_.ClearColor(black);
+  cache_.ColorMask(true);
+  cache_.Enable(Cap::kScissorTest, false);
+  glClear(GL_COLOR_BUFFER_BIT);
+  swapInterval_ = -2;
+  return D3D_OK;
+}
+
+void GlDevice::Resolve() {
+  if (!back_.samples) return;
+  cache_.BindReadFramebuffer(back_.renderFbo);
+  cache_.BindDrawFramebuffer(back_.resolveFbo);
+  cache_.Enable(Cap::kScissorTest, false);
+  GLint w = GLint(back_.width), h = GLint(back_.height);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+// >>frame
+
+void GlDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD) {
+  if (!Enter()) return;
+  GLbitfield bits = 0;
+  if (flags & D3DCLEAR_TARGET) {
+    float rgba[4];
+    ToFloats(color, rgba);
+    cache_.ClearColor(rgba);
+    cache_.ColorMask(true);
+    bits |= GL_COLOR_BUFFER_BIT;
+  }
+  if (flags & D3DCLEAR_ZBUFFER) {
+    // Clearing depth ignores ZWRITEENABLE, as Direct3D's Clear does.
+    cache_.ClearDepth(z);
+    cache_.DepthMask(true);
+    bits |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (!bits) return;
+  dirty_ |= kDirtyRender;  // the masks above are the draw's business again
+  if (count == 0) {
+    cache_.Enable(Cap::kScissorTest, false);
+    glClear(bits);
+    return;
+  }
+  cache_.Enable(Cap::kScissorTest, true);
+  LONG W = LONG(back_.width), H = LONG(back_.height);
+  for (DWORD i = 0; i < count; ++i) {
+    LONG x1 = rects[i].x1 < 0 ? 0 : rects[i].x1, y1 = rects[i].y1 < 0 ? 0 : rects[i].y1;
+    LONG x2 = rects[i].x2 > W ? W : rects[i].x2, y2 = rects[i].y2 > H ? H : rects[i].y2;
+    if (x2 <= x1 || y2 <= y1) continue;
+    cache_.Scissor(x1, H - y2, x2 - x1, y2 - y1);  // GL counts rows from the bottom
+    glClear(bits);
+  }
+  cache_.Enable(Cap::kScissorTest, false);
+}
+
+HRESULT GlDevice::DoPresent() {
+  if (!Enter()) return D3DERR_DEVICELOST;
+  Resolve();
+  SDL_Window* window = FindDeviceWindow(window_);
+  if (!window || !context_->MakeCurrent(window)) return D3D_OK;  // nothing to show it on
+  int interval = params_.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
+  if (swapInterval_ != interval) {
+    SDL_GL_SetSwapInterval(interval);  // may be refused; then frames go out unpaced
+    swapInterval_ = interval;
+  }
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  cache_.BindDrawFramebuffer(0);
+  cache_.Enable(Cap::kScissorTest, false);
+  if (gammaIdentity_ || !gamma_->Ready()) {
+    cache_.BindReadFramebuffer(back_.resolveFbo);
+    glBlitFramebuffer(0, 0, GLint(back_.width), GLint(back_.height), 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  } else {
+    gamma_->Draw(cache_, back_.colorTexture, w, h);
+    dirty_ |= kDirtyRender | kDirtyTextures;
+  }
+  SDL_GL_SwapWindow(window);
+  return D3D_OK;
+}
+
+void GlDevice::DoGammaRamp() {
+  std::uint8_t levels[256][3];
+  gammaIdentity_ = RampToLevels(GammaRamp(), levels);
+  if (!gammaIdentity_ && context_->EnsureCurrent()) gamma_->SetRamp(GammaRamp());
+}
+
+bool GlDevice::ReadFrame(std::vector<std::uint8_t>* rgb, UINT* width, UINT* height) {
+  if (!Enter()) return false;
+  Resolve();
+  cache_.BindReadFramebuffer(back_.resolveFbo);
+  UINT w = back_.width, h = back_.height;
+  std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+  glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  rgb->resize(std::size_t(w) * h * 3);
+  for (UINT y = 0; y < h; ++y) {
+    const std::uint8_t* from = &rgba[std::size_t(h - 1 - y) * w * 4];  // GL's first row is the bottom one
+    std::uint8_t* to = &(*rgb)[std::size_t(y) * w * 3];
+    for (UINT x = 0; x < w; ++x) std::memcpy(to + 3 * x, from + 4 * x, 3);
+  }
+  *width = w;
+  *height = h;
+  return true;
+}
+
+// >>state translation
+
+void GlDevice::ApplyRenderStates() {
+  const DWORD* rs = state_.render;
+  bool depth = params_.EnableAutoDepthStencil && rs[D3DRS_ZENABLE] != D3DZB_FALSE;
+  cache_.Enable(Cap::kDepthTest, depth);
+  cache_.DepthFunc(GlCompare(rs[D3DRS_ZFUNC]));
+  cache_.DepthMask(rs[D3DRS_ZWRITEENABLE] != FALSE);
+  cache_.ColorMask(true);
+  cache_.Enable(Cap::kAlphaTest, rs[D3DRS_ALPHATESTENABLE] != FALSE);
+  cache_.AlphaFunc(GlCompare(rs[D3DRS_ALPHAFUNC]), float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+  cache_.Enable(Cap::kBlend, rs[D3DRS_ALPHABLENDENABLE] != FALSE);
+  cache_.BlendFunc(GlBlend(rs[D3DRS_SRCBLEND], true), GlBlend(rs[D3DRS_SRCBLEND] >= 12 ? rs[D3DRS_SRCBLEND]
+                                                                                       : rs[D3DRS_DESTBLEND],
+                                                              false));
+  // Front faces are clockwise on screen; CCW culling removes the others.
+  DWORD cull = rs[D3DRS_CULLMODE];
+  cache_.Enable(Cap::kCullFace, cull == D3DCULL_CW || cull == D3DCULL_CCW);
+  cache_.CullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+  cache_.ShadeModel(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+  cache_.PolygonMode(rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT
+                     : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                                                : GL_FILL);
+  float factor[4];
+  ToFloats(D3DCOLOR(rs[D3DRS_TEXTUREFACTOR]), factor);
+  for (int unit = 0; unit < kGlUnits; ++unit) cache_.TexEnvColor(unit, factor);
+}
+
+void GlDevice::ApplyTransforms(bool screenSpace) {
+  if (screenSpace) {
+    if (space_ != Space::kScreen) {
+      glMatrixMode(GL_PROJECTION);
+      glLoadIdentity();
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+      space_ = Space::kScreen;
+    }
+    return;
+  }
+  bool fresh = space_ != Space::kWorld;
+  if (fresh || (dirty_ & kDirtyProjection)) {
+    // Direct3D clips depth to 0..w and puts pixel centres on integers; GL
+    // clips to -w..w with centres on halves. The difference is one more
+    // matrix after the projection: x += 2s w/W, y -= 2s w/H, z = 2z - w,
+    // with s the centre shift.
+    D3DMATRIX adjust{};
+    adjust._11 = 1.0f;
+    adjust._22 = 1.0f;
+    adjust._33 = 2.0f;
+    adjust._44 = 1.0f;
+    adjust._41 = 2.0f * kCentreShift / float(back_.width);
+    adjust._42 = -2.0f * kCentreShift / float(back_.height);
+    adjust._43 = -1.0f;
+    D3DMATRIX projection = Multiply(state_.projection, adjust);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(&projection._11);
+  }
+  if (fresh || (dirty_ & (kDirtyWorld | kDirtyView | kDirtyLights))) {
+    glMatrixMode(GL_MODELVIEW);
+    if (fresh || (dirty_ & (kDirtyView | kDirtyLights))) {
+      // Lights are given in world space: set them while only the view is loaded.
+      glLoadMatrixf(&state_.view._11);
+      for (int i = 0; i < kGlLights && i < int(kLightCount); ++i) {
+        const LightSlot& slot = state_.lights[i];
+        if (!slot.enabled) continue;
+        const D3DLIGHT8& l = slot.light;
+        float position[4];
+        if (l.Type == D3DLIGHT_DIRECTIONAL) {
+          position[0] = -l.Direction.x;
+          position[1] = -l.Direction.y;
+          position[2] = -l.Direction.z;
+          position[3] = 0.0f;
+        } else {
+          position[0] = l.Position.x;
+          position[1] = l.Position.y;
+          position[2] = l.Position.z;
+          position[3] = 1.0f;
+        }
+        cache_.Light(i, GL_POSITION, position, 4);
+        if (l.Type == D3DLIGHT_SPOT) {
+          float direction[3] = {l.Direction.x, l.Direction.y, l.Direction.z};
+          glLightfv(GL_LIGHT0 + i, GL_SPOT_DIRECTION, direction);
+        }
+      }
+    }
+    D3DMATRIX worldView = Multiply(state_.world, state_.view);
+    glLoadMatrixf(&worldView._11);
+  }
+  space_ = Space::kWorld;
+}
+
+void GlDevice::ApplyLighting(bool lit, DWORD fvf) {
+  const DWORD* rs = state_.render;
+  cache_.Enable(Cap::kLighting, lit);
+  if (!lit) {
+    cache_.Enable(Cap::kColorMaterial, false);
+    return;
+  }
+  cache_.Enable(Cap::kNormalize, rs[D3DRS_NORMALIZENORMALS] != FALSE);
+  // The vertex colour is the diffuse (and, when asked, ambient) reflectance
+  // whenever the format carries one and the colour sources say so.
+  bool vertexDiffuse = (fvf & D3DFVF_DIFFUSE) && rs[D3DRS_COLORVERTEX] && rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
+  bool vertexAmbient = (fvf & D3DFVF_DIFFUSE) && rs[D3DRS_COLORVERTEX] && rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
+  GLenum tracked = vertexDiffuse ? (vertexAmbient ? GL_AMBIENT_AND_DIFFUSE : GL_DIFFUSE) : vertexAmbient ? GL_AMBIENT : 0;
+  const D3DMATERIAL8& m = state_.material;
+  float v[4];
+  if (tracked != colorMaterial_) {
+    cache_.Enable(Cap::kColorMaterial, false);
+    if (tracked) glColorMaterial(GL_FRONT_AND_BACK, tracked);
+    colorMaterial_ = tracked;
+    dirty_ |= kDirtyMaterial;  // GL_COLOR_MATERIAL overwrote what it tracked
+  }
+  if (dirty_ & kDirtyMaterial) {
+    if (!vertexAmbient) {
+      ToFloats(m.Ambient, v);
+      cache_.Material(GL_AMBIENT, v, 4);
+    }
+    if (!vertexDiffuse) {
+      ToFloats(m.Diffuse, v);
+      cache_.Material(GL_DIFFUSE, v, 4);
+    }
+    ToFloats(m.Emissive, v);
+    cache_.Material(GL_EMISSION, v, 4);
+    float power = m.Power < 0 ? 0 : m.Power > 128 ? 128 : m.Power;
+    cache_.Material(GL_SHININESS, &power, 1);
+  }
+  // Specular off means no specular term at all.
+  if (rs[D3DRS_SPECULARENABLE]) {
+    ToFloats(m.Specular, v);
+  } else {
+    v[0] = v[1] = v[2] = v[3] = 0.0f;
+  }
+  cache_.Material(GL_SPECULAR, v, 4);
+  cache_.Enable(Cap::kColorMaterial, tracked != 0);
+  float ambient[4];
+  ToFloats(D3DCOLOR(rs[D3DRS_AMBIENT]), ambient);
+  ambient[3] = 1.0f;
+  cache_.LightModelAmbient(ambient);
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? GL_TRUE : GL_FALSE);
+  if (dirty_ & kDirtyLights) {
+    for (int i = 0; i < kGlLights && i < int(kLightCount); ++i) {
+      const LightSlot& slot = state_.lights[i];
+      cache_.Enable(Cap(int(Cap::kLight0) + i), slot.enabled);
+      if (!slot.enabled) continue;
+      const D3DLIGHT8& l = slot.light;
+      ToFloats(l.Ambient, v);
+      cache_.Light(i, GL_AMBIENT, v, 4);
+      ToFloats(l.Diffuse, v);
+      cache_.Light(i, GL_DIFFUSE, v, 4);
+      ToFloats(l.Specular, v);
+      cache_.Light(i, GL_SPECULAR, v, 4);
+      bool directional = l.Type == D3DLIGHT_DIRECTIONAL;
+      glLightf(GL_LIGHT0 + i, GL_CONSTANT_ATTENUATION, directional ? 1.0f : l.Attenuation0);
+      glLightf(GL_LIGHT0 + i, GL_LINEAR_ATTENUATION, directional ? 0.0f : l.Attenuation1);
+      glLightf(GL_LIGHT0 + i, GL_QUADRATIC_ATTENUATION, directional ? 0.0f : l.Attenuation2);
+      glLightf(GL_LIGHT0 + i, GL_SPOT_CUTOFF, l.Type == D3DLIGHT_SPOT ? l.Phi * 28.6478898f : 180.0f);
+      glLightf(GL_LIGHT0 + i, GL_SPOT_EXPONENT, l.Type == D3DLIGHT_SPOT ? l.Falloff : 0.0f);
+    }
+  }
+}
+
+GLuint GlDevice::TextureName(IDirect3DBaseTexture8* base, int unit) {
+  auto* texture = static_cast<MemoryTexture*>(base);
+  ResourceCommon& common = texture->common;
+  auto* copy = static_cast<GlTextureCopy*>(common.gpu.get());
+  GlTextureFormat format;
+  if (!GlFormatOf(texture->Format(), &format)) return context_->WhiteTexture();
+  if (!copy) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    common.gpu = std::make_unique<GlTextureCopy>(context_, name);
+    copy = static_cast<GlTextureCopy*>(common.gpu.get());
+    copy->version = common.version - 1;
+    cache_.BindTexture(unit, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(texture->GetLevelCount()) - 1);
+  }
+  cache_.BindTexture(unit, copy->name);
+  if (copy->version != common.version) {
+    const auto& levels = texture->Levels();
+    for (UINT i = 0; i < levels.size(); ++i) {
+      const auto& l = levels[i];
+      if (format.compressed) {
+        glCompressedTexImage2D(GL_TEXTURE_2D, GLint(i), format.internal, GLsizei(l.width), GLsizei(l.height), 0,
+                               GLsizei(texture->LevelBytes(i)), texture->LevelData(i));
+      } else {
+        glTexImage2D(GL_TEXTURE_2D, GLint(i), GLint(format.internal), GLsizei(l.width), GLsizei(l.height), 0,
+                     format.format, format.type, texture->LevelData(i));
+      }
+    }
+    copy->version = common.version;
+  }
+  const DWORD* ts = state_.stage[unit];
+  GLint wrapS = GLint(GlAddress(ts[D3DTSS_ADDRESSU])), wrapT = GLint(GlAddress(ts[D3DTSS_ADDRESSV]));
+  GLint minFilter = GLint(GlMinFilter(ts[D3DTSS_MINFILTER], ts[D3DTSS_MIPFILTER]));
+  GLint magFilter = GLint(GlMagFilter(ts[D3DTSS_MAGFILTER]));
+  if (copy->wrapS != wrapS) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, copy->wrapS = wrapS);
+  if (copy->wrapT != wrapT) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, copy->wrapT = wrapT);
+  if (copy->minFilter != minFilter) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, copy->minFilter = minFilter);
+  if (copy->magFilter != magFilter) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, copy->magFilter = magFilter);
+  return copy->name;
+}
+
+void GlDevice::ApplyStages(DWORD) {
+  int active = 0;
+  while (active < int(kStageCount) && active < context_->Limits().textureUnits &&
+         state_.stage[active][D3DTSS_COLOROP] != D3DTOP_DISABLE)
+    ++active;
+  for (int unit = 0; unit < kGlUnits; ++unit) {
+    if (unit >= active) {
+      if (unit < context_->Limits().textureUnits) cache_.EnableTexture2D(unit, false);
+      continue;
+    }
+    const DWORD* ts = state_.stage[unit];
+    IDirect3DBaseTexture8* texture = state_.texture[unit];
+    if (texture) {
+      TextureName(texture, unit);
+    } else {
+      cache_.BindTexture(unit, context_->WhiteTexture());
+    }
+    cache_.EnableTexture2D(unit, true);
+    cache_.TexEnv(unit, EnvParam::kMode, GL_COMBINE);
+    GlCombine rgb = GlCombineOf(ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], false);
+    GlCombine alpha = GlCombineOf(ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], true);
+    cache_.TexEnv(unit, EnvParam::kCombineRgb, rgb.mode);
+    cache_.TexEnv(unit, EnvParam::kSource0Rgb, rgb.source0);
+    cache_.TexEnv(unit, EnvParam::kOperand0Rgb, rgb.operand0);
+    cache_.TexEnv(unit, EnvParam::kSource1Rgb, rgb.source1);
+    cache_.TexEnv(unit, EnvParam::kOperand1Rgb, rgb.operand1);
+    cache_.TexEnv(unit, EnvParam::kRgbScale, rgb.scale);
+    cache_.TexEnv(unit, EnvParam::kCombineAlpha, alpha.mode);
+    cache_.TexEnv(unit, EnvParam::kSource0Alpha, alpha.source0);
+    cache_.TexEnv(unit, EnvParam::kOperand0Alpha, alpha.operand0);
+    cache_.TexEnv(unit, EnvParam::kSource1Alpha, alpha.source1);
+    cache_.TexEnv(unit, EnvParam::kOperand1Alpha, alpha.operand1);
+    cache_.TexEnv(unit, EnvParam::kAlphaScale, alpha.scale);
+  }
+}
+
+// >>geometry
+
+GLuint GlDevice::BufferName(MemoryBuffer* buffer, bool elements) {
+  ResourceCommon& common = buffer->common;
+  auto* copy = static_cast<GlBufferCopy*>(common.gpu.get());
+  if (!copy) {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    common.gpu = std::make_unique<GlBufferCopy>(context_, name);
+    copy = static_cast<GlBufferCopy*>(common.gpu.get());
+    copy->version = common.version - 1;
+  }
+  elements ? cache_.BindElementBuffer(copy->name) : cache_.BindArrayBuffer(copy->name);
+  if (copy->version != common.version) {
+    GLenum target = elements ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+    // A buffer filled more than once is rewritten every frame; say so.
+    GLenum usage = copy->uploads++ > 0 ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+    glBufferData(target, GLsizeiptr(buffer->Length()), buffer->Data(), usage);
+    copy->version = common.version;
+  }
+  return copy->name;
+}
+
+void GlDevice::SetArrays(DWORD fvf, UINT stride, const BYTE* base, GLuint buffer) {
+  ArrayKey key;
+  key.buffer = buffer;
+  key.base = reinterpret_cast<std::uintptr_t>(base);
+  key.fvf = fvf;
+  key.stride = stride;
+  for (UINT s = 0; s < kStageCount; ++s) key.texCoordSets[s] = state_.stage[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+  if (std::memcmp(&key, &arrays_, sizeof key) == 0) return;
+  arrays_ = key;
+  VertexLayout layout = LayoutOf(fvf);
+  GLsizei s = GLsizei(stride);
+  cache_.EnableArray(ClientArray::kVertex, true);
+  glVertexPointer(layout.screen ? 4 : 3, GL_FLOAT, s, base);
+  cache_.EnableArray(ClientArray::kNormal, layout.hasNormal);
+  if (layout.hasNormal) {
+    glNormalPointer(GL_FLOAT, s, base + layout.normal);
+  } else {
+    glNormal3f(0.0f, 0.0f, 0.0f);  // no normal: no direction-dependent light
+  }
+  cache_.EnableArray(ClientArray::kColor, layout.hasDiffuse);
+  if (layout.hasDiffuse) {
+    // A D3DCOLOR lies in memory as B, G, R, A.
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, base + layout.diffuse);
+  } else {
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  }
+  for (int unit = 0; unit < kGlUnits && unit < context_->Limits().textureUnits; ++unit) {
+    UINT set = key.texCoordSets[unit];
+    auto array = ClientArray(int(ClientArray::kTexCoord0) + unit);
+    bool present = set < layout.sets;
+    cache_.EnableArray(array, present);
+    if (present) {
+      cache_.ClientActiveTexture(unit);
+      glTexCoordPointer(2, GL_FLOAT, s, base + layout.texCoords + 8 * set);
+    } else {
+      glMultiTexCoord2f(GL_TEXTURE0 + unit, 0.0f, 0.0f);  // a missing set reads (0, 0)
+    }
+  }
+}
+
+const BYTE* GlDevice::ScreenVertices(const DrawRequest& request, UINT* stride) {
+  // Pre-transformed vertices: (x, y) in pixels with centres on integers,
+  // z in 0..1, rhw = 1/w. Turned into GL clip coordinates (x, y, z, 1) * w
+  // so that GL's divide gives back the same pixels and perspective-correct
+  // colours and texture coordinates.
+  UINT srcStride = state_.streamStride;
+  UINT first = request.firstVertex;
+  UINT count = request.indexed ? request.indices->MaxIndexIn(request.firstIndex, request.vertexCount) + 1
+                               : request.vertexCount;
+  UINT used = FvfSize(state_.vertexShader);  // the stride may hold unused bytes past the last vertex
+  UINT floatsPerVertex = (used + 3) / 4;
+  screenScratch_.resize(std::size_t(count) * floatsPerVertex);
+  const BYTE* src = request.stream->Data() + std::size_t(first) * srcStride;
+  float W = float(back_.width), H = float(back_.height);
+  for (UINT i = 0; i < count; ++i) {
+    float* out = &screenScratch_[std::size_t(i) * floatsPerVertex];
+    const BYTE* in = src + std::size_t(i) * srcStride;
+    std::memcpy(out, in, used);
+    float x = out[0], y = out[1], z = out[2], rhw = out[3];
+    float w = rhw != 0.0f ? 1.0f / rhw : 1.0f;
+    out[0] = (2.0f * (x + kCentreShift) / W - 1.0f) * w;
+    out[1] = (1.0f - 2.0f * (y + kCentreShift) / H) * w;
+    out[2] = (2.0f * z - 1.0f) * w;
+    out[3] = w;
+  }
+  *stride = floatsPerVertex * 4;
+  return reinterpret_cast<const BYTE*>(screenScratch_.data());
+}
+
+void GlDevice::DoDraw(const DrawRequest& request) {
+  if (!Enter()) return;
+  DWORD fvf = state_.vertexShader;
+  bool screen = (fvf & 0x00E) == D3DFVF_XYZRHW;
+  bool lit = !screen && state_.render[D3DRS_LIGHTING] != FALSE;
+  if (fvf != lastFvf_) dirty_ |= kDirtyRender | kDirtyMaterial | kDirtyLights;
+  if (dirty_ & kDirtyRender) ApplyRenderStates();
+  ApplyTransforms(screen);
+  if (dirty_ & (kDirtyRender | kDirtyMaterial | kDirtyLights)) ApplyLighting(lit, fvf);
+  // Cheap through the shadow, and it also notices textures changed under
+  // the same binding.
+  ApplyStages(fvf);
+  // Material and lights set while lighting was off still wait for GL.
+  dirty_ = lit ? 0 : dirty_ & (kDirtyMaterial | kDirtyLights);
+  lastFvf_ = fvf;
+
+  GLenum mode = PrimitiveOf(request.type);
+  UINT stride = state_.streamStride;
+  if (screen) {
+    const BYTE* vertices = ScreenVertices(request, &stride);
+    cache_.BindArrayBuffer(0);
+    arrays_ = ArrayKey{};
+      SetArrays(fvf, stride, vertices, 0);
+    arrays_ = ArrayKey{};  // the scratch array is rewritten every draw
+    if (request.indexed) {
+      BufferName(request.indices, true);
+      GLenum type = request.indices->IndexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+      glDrawElements(mode, GLsizei(request.vertexCount), type,
+                     reinterpret_cast<const void*>(std::uintptr_t(request.firstIndex) * request.indices->IndexSize()));
+    } else {
+      glDrawArrays(mode, 0, GLsizei(request.vertexCount));
+    }
+    return;
+  }
+  GLuint vb = BufferName(request.stream, false);
+  if (request.indexed) {
+    // The base vertex moves the arrays' start instead of every index.
+    const BYTE* base = reinterpret_cast<const BYTE*>(std::uintptr_t(request.firstVertex) * stride);
+    SetArrays(fvf, stride, base, vb);
+    BufferName(request.indices, true);
+    GLenum type = request.indices->IndexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    glDrawElements(mode, GLsizei(request.vertexCount), type,
+                   reinterpret_cast<const void*>(std::uintptr_t(request.firstIndex) * request.indices->IndexSize()));
+  } else {
+    SetArrays(fvf, stride, nullptr, vb);
+    glDrawArrays(mode, GLint(request.firstVertex), GLsizei(request.vertexCount));
+  }
+}
+
+// >>compression
+
+bool GlDevice::CompressLevel(const std::uint8_t* rgba, UINT width, UINT height, D3DFORMAT format, BYTE* out) {
+  GlTextureFormat gl;
+  if (!context_->Limits().s3tc || !GlFormatOf(format, &gl) || !gl.compressed || !Enter()) return false;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  cache_.BindTexture(0, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.internal), GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba);
+  GLint compressed = 0, size = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &size);
+  UINT expected = (width / 4) * (height / 4) * (format == D3DFMT_DXT1 ? 8 : 16);
+  bool ok = compressed && UINT(size) == expected;
+  if (ok) glGetCompressedTexImage(GL_TEXTURE_2D, 0, out);
+  context_->DeleteTexture(name);
+  dirty_ |= kDirtyTextures;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return ok;
+}
+
+}  // namespace d3d8

@@ -1,0 +1,409 @@
+// Pictures drawn by the GL device, against values worked out by hand from
+// Direct3D 8's rules.
+#include "gl_fixture.h"
+#include "image_files.h"
+#include "platform/d3d8/d3dx8.h"
+#include "platform/d3d8/gl/gl_device.h"
+
+#include <cmath>
+
+namespace d3d8_test {
+namespace {
+
+constexpr D3DCOLOR kBackground = 0xFF204080;
+
+D3DMATRIX Identity() {
+  D3DMATRIX m{};
+  m._11 = m._22 = m._33 = m._44 = 1;
+  return m;
+}
+
+// A left-handed perspective projection with a 90 degree field of view.
+D3DMATRIX Perspective(float zn, float zf) {
+  D3DMATRIX m{};
+  m._11 = m._22 = 1;
+  m._33 = zf / (zf - zn);
+  m._34 = 1;
+  m._43 = -zn * zf / (zf - zn);
+  return m;
+}
+
+// >>lighting
+
+struct LightingCase {
+  const char* name;
+  bool specular;
+};
+
+class LitQuad : public GlDeviceTest, public ::testing::WithParamInterface<LightingCase> {};
+
+// Direct3D's vertex lighting for one vertex of the quad (view space = world
+// space here): ambient from the material, diffuse from the vertex colour,
+// specular with the local viewer.
+struct Vec {
+  double x, y, z;
+};
+Vec Norm(Vec v) {
+  double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return {v.x / l, v.y / l, v.z / l};
+}
+double Dot(Vec a, Vec b) { return std::fmax(0.0, a.x * b.x + a.y * b.y + a.z * b.z); }
+
+TEST_P(LitQuad, AmbientPlusDiffuseFromTheVertexColour) {
+  MakeDevice(64, 64);
+  const double ga = 0x40 / 255.0, ca = 0.45, la = 0.55, ld = 0.3, ls = 0.95, cs = 0.8, power = 25;
+  const Vec dir = {0.0, -0.6, 0.8}, n = {0, 0, -1};
+  D3DMATERIAL8 material{};
+  material.Diffuse = {0.95f, 0.95f, 0.95f, 1};  // ignored: the vertex colour is the diffuse source
+  material.Ambient = {float(ca), float(ca), float(ca), 1};
+  material.Specular = {float(cs), float(cs), float(cs), 1};
+  material.Power = float(power);
+  D3DLIGHT8 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {float(ld), float(ld), float(ld), 0};
+  light.Specular = {float(ls), float(ls), float(ls), 0};
+  light.Ambient = {float(la), float(la), float(la), 0};
+  light.Direction = {float(dir.x), float(dir.y), float(dir.z)};
+  device_->SetMaterial(&material);
+  device_->SetLight(0, &light);
+  device_->LightEnable(0, TRUE);
+  device_->SetRenderState(D3DRS_AMBIENT, 0xFF404040);
+  device_->SetRenderState(D3DRS_SPECULARENABLE, GetParam().specular);
+  D3DMATRIX world = Identity(), projection = Perspective(1, 100);
+  device_->SetTransform(D3DTS_WORLD, &world);
+  device_->SetTransform(D3DTS_VIEW, &world);
+  device_->SetTransform(D3DTS_PROJECTION, &projection);
+  Clear(kBackground);
+  const D3DCOLOR colour = 0xFFFF8000;  // (1, 0.5, 0)
+  // Clockwise on screen: bottom left, top left, bottom right, top right.
+  std::vector<LitVertex> quad = {{-1, -1, 5, 0, 0, -1, colour, 0, 0},
+                                 {-1, 1, 5, 0, 0, -1, colour, 0, 0},
+                                 {1, -1, 5, 0, 0, -1, colour, 0, 0},
+                                 {1, 1, 5, 0, 0, -1, colour, 0, 0}};
+  DrawLit(quad);
+  ReadFrame();
+
+  Vec l = Norm({-dir.x, -dir.y, -dir.z});
+  double ambient = ca * (ga + la);
+  double diffuse = ld * Dot(n, l);
+  // Pixel (32, 32) lies on the diagonal from (-1, 1) to (1, -1), halfway:
+  // Gouraud shading gives the mean of those two vertices' specular.
+  auto specularAt = [&](Vec v) {
+    Vec h = Norm({-Norm(v).x + l.x, -Norm(v).y + l.y, -Norm(v).z + l.z});
+    return cs * ls * std::pow(Dot(n, h), power);
+  };
+  double specular = GetParam().specular ? (specularAt({-1, 1, 5}) + specularAt({1, -1, 5})) / 2 : 0.0;
+  EXPECT_PIXEL_NEAR(At(32, 32), Level(ambient + diffuse + specular), Level(ambient + diffuse * 0.5 + specular),
+                    Level(ambient + specular), 2);
+  EXPECT_PIXEL_NEAR(At(2, 2), 0x20, 0x40, 0x80, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Specular, LitQuad, ::testing::Values(LightingCase{"off", false}, LightingCase{"on", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// >>texture stages
+
+using StageTest = GlDeviceTest;
+
+TEST_F(StageTest, Modulate2xDoublesAndAnUnboundStageReadsWhite) {
+  MakeDevice(16, 16);
+  IDirect3DTexture8* grey = MakeTexture(1, 1, {0xFFC0C0C0});
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  const D3DCOLOR vertex = 0xFF4060C8;  // (64, 96, 200)
+  struct {
+    const char* name;
+    DWORD op;
+    bool texture;
+    int r, g, b;
+  } cases[] = {
+      {"modulate", D3DTOP_MODULATE, true, Level(64 * 192 / 65025.0), Level(96 * 192 / 65025.0),
+       Level(200 * 192 / 65025.0)},
+      {"modulate2x", D3DTOP_MODULATE2X, true, Level(2 * 64 * 192 / 65025.0), Level(2 * 96 * 192 / 65025.0), 255},
+      {"modulate2x without texture", D3DTOP_MODULATE2X, false, 128, 192, 255},
+      {"stage disabled", D3DTOP_DISABLE, true, 64, 96, 200},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Stage 0 has no texture: it reads white, so it passes the vertex colour on.
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, c.op);
+    device_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    device_->SetTexture(1, c.texture ? grey : nullptr);
+    Clear(kBackground);
+    DrawRect(0, 0, 16, 16, vertex);
+    ReadFrame();
+    EXPECT_PIXEL_NEAR(At(8, 8), c.r, c.g, c.b, 1);
+  }
+  device_->SetTexture(1, nullptr);
+  grey->Release();
+}
+
+TEST_F(StageTest, AlphaTestKeepsAlphaAtOrAboveTheReference) {
+  MakeDevice(16, 16);
+  IDirect3DTexture8* texture = MakeTexture(1, 1, {0x31FFFFFF});  // alpha 49
+  device_->SetTexture(0, texture);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+  for (auto [ref, drawn] : {std::pair<DWORD, bool>{48, true}, {49, true}, {50, false}}) {
+    SCOPED_TRACE(ref);
+    device_->SetRenderState(D3DRS_ALPHAREF, ref);
+    Clear(kBackground);
+    DrawRect(0, 0, 16, 16, 0xFFFFFFFF);
+    ReadFrame();
+    if (drawn) {
+      EXPECT_PIXEL_NEAR(At(8, 8), 255, 255, 255, 0);
+    } else {
+      EXPECT_PIXEL_NEAR(At(8, 8), 0x20, 0x40, 0x80, 0);
+    }
+  }
+  device_->SetTexture(0, nullptr);
+  texture->Release();
+}
+
+TEST_F(StageTest, BlendPairs) {
+  MakeDevice(16, 16);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  const double a = 0x60 / 255.0;
+  const double src[3] = {0xC0 / 255.0, 0x80 / 255.0, 0x10 / 255.0}, dst[3] = {0x20 / 255.0, 0x40 / 255.0, 0x80 / 255.0};
+  struct {
+    const char* name;
+    DWORD srcBlend, dstBlend;
+    double (*mix)(double s, double d, double a);
+  } cases[] = {
+      {"additive", D3DBLEND_SRCALPHA, D3DBLEND_ONE, [](double s, double d, double a) { return s * a + d; }},
+      {"over", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, [](double s, double d, double a) { return s * a + d * (1 - a); }},
+      {"darken", D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR, [](double s, double d, double) { return d * (1 - s); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_->SetRenderState(D3DRS_SRCBLEND, c.srcBlend);
+    device_->SetRenderState(D3DRS_DESTBLEND, c.dstBlend);
+    Clear(kBackground);
+    DrawRect(0, 0, 16, 16, 0x60C08010);
+    ReadFrame();
+    EXPECT_PIXEL_NEAR(At(8, 8), Level(c.mix(src[0], dst[0], a)), Level(c.mix(src[1], dst[1], a)),
+                      Level(c.mix(src[2], dst[2], a)), 1);
+  }
+}
+
+TEST_F(StageTest, WrapRepeatsAndMirrorFlips) {
+  MakeDevice(16, 4);
+  IDirect3DTexture8* texture = MakeTexture(2, 1, {0xFFFF0000, 0xFF0000FF});
+  device_->SetTexture(0, texture);
+  // u runs from 0 to 2 over 16 pixels, so pixel i samples u = i / 8.
+  struct {
+    DWORD address;
+    const char* expected;  // texel at pixels 1, 5, 9, 13: R(ed) or B(lue)
+  } cases[] = {{D3DTADDRESS_WRAP, "RBRB"}, {D3DTADDRESS_MIRROR, "RBBR"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    device_->SetTextureStageState(0, D3DTSS_ADDRESSU, c.address);
+    Clear(kBackground);
+    DrawRect(0, 0, 16, 4, 0xFFFFFFFF, 0.5f, 2.0f);
+    ReadFrame();
+    for (int k = 0; k < 4; ++k) {
+      Pixel p = At(1 + 4 * k, 2);
+      EXPECT_EQ(p.r > 128 ? 'R' : p.b > 128 ? 'B' : '?', c.expected[k]) << "pixel " << 1 + 4 * k;
+    }
+  }
+  device_->SetTexture(0, nullptr);
+  texture->Release();
+}
+
+// >>rasterisation
+
+using RasterTest = GlDeviceTest;
+
+TEST_F(RasterTest, ScreenQuadCoversExactlyItsPixels) {
+  // An 800 x 600 viewport and the rectangle (0.25, 0.5, 0.5, 0.25) of it:
+  // corners (200, 300) and (600, 450); pixel centres sit on integers, so
+  // columns 200 to 599 and rows 300 to 449 are covered.
+  MakeDevice(800, 600);
+  Clear(kBackground);
+  DrawRect(200, 300, 600, 450, 0xFFFFFFFF);
+  ReadFrame();
+  struct { int x, y; bool inside; } probes[] = {
+      {200, 300, true}, {599, 300, true}, {200, 449, true}, {599, 449, true}, {400, 375, true},
+      {199, 300, false}, {600, 300, false}, {200, 299, false}, {200, 450, false}, {599, 450, false},
+  };
+  for (auto& p : probes) {
+    Pixel got = At(p.x, p.y);
+    EXPECT_EQ(got.r == 255 && got.g == 255 && got.b == 255, p.inside) << p.x << ", " << p.y;
+  }
+}
+
+TEST_F(RasterTest, CullingRemovesTheChosenWinding) {
+  MakeDevice(16, 16);
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  // Left triangle clockwise on screen, right one counter-clockwise.
+  std::vector<ScreenVertex> triangles = {
+      {0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},  {7, 0, 0.5f, 1, 0xFFFF0000, 0, 0},  {0, 16, 0.5f, 1, 0xFFFF0000, 0, 0},
+      {9, 0, 0.5f, 1, 0xFF00FF00, 0, 0},  {9, 16, 0.5f, 1, 0xFF00FF00, 0, 0}, {16, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
+  };
+  struct { DWORD cull; bool clockwiseDrawn, counterDrawn; } cases[] = {
+      {D3DCULL_CCW, true, false}, {D3DCULL_CW, false, true}, {D3DCULL_NONE, true, true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.cull);
+    device_->SetRenderState(D3DRS_CULLMODE, c.cull);
+    Clear(kBackground);
+    DrawScreen(triangles, D3DPT_TRIANGLELIST);
+    ReadFrame();
+    EXPECT_EQ(At(2, 3).r == 255, c.clockwiseDrawn);
+    EXPECT_EQ(At(13, 3).g == 255, c.counterDrawn);
+  }
+}
+
+TEST_F(RasterTest, DepthWriteOffLetsLaterFartherQuadsThrough) {
+  MakeDevice(16, 16);
+  for (auto [write, farVisible] : {std::pair<DWORD, bool>{TRUE, false}, {FALSE, true}}) {
+    SCOPED_TRACE(write);
+    Clear(kBackground);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, write);
+    DrawRect(0, 0, 16, 16, 0xFFFF0000, 0.2f);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    DrawRect(0, 0, 16, 16, 0xFF00FF00, 0.6f);
+    ReadFrame();
+    EXPECT_EQ(At(8, 8).g == 255, farVisible);
+    EXPECT_EQ(At(8, 8).r == 255, !farVisible);
+  }
+}
+
+TEST_F(RasterTest, CameraProjectionKeepsDepthsUpTo6299) {
+  // The saver's camera projection: _44 stays 1, so w = z + 1 and depth 1 is
+  // reached only near view depth 6,299.
+  MakeDevice(64, 64);
+  D3DMATRIX projection = Identity();
+  projection._11 = 1.9626106f;
+  projection._22 = 2.4750869f;
+  projection._33 = 1.0001667f;
+  projection._34 = 1.0f;
+  projection._43 = -0.0500083f;
+  D3DMATRIX identity = Identity();
+  device_->SetTransform(D3DTS_PROJECTION, &projection);
+  device_->SetTransform(D3DTS_VIEW, &identity);
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  for (auto [depth, drawn] : {std::pair<float, bool>{359, true}, {6000, true}, {6400, false}}) {
+    SCOPED_TRACE(depth);
+    Clear(kBackground);
+    float s = depth * 0.2f;
+    DrawLit({{-s, -s, depth, 0, 0, -1, 0xFFFFFF00, 0, 0},
+             {-s, s, depth, 0, 0, -1, 0xFFFFFF00, 0, 0},
+             {s, -s, depth, 0, 0, -1, 0xFFFFFF00, 0, 0},
+             {s, s, depth, 0, 0, -1, 0xFFFFFF00, 0, 0}});
+    ReadFrame();
+    EXPECT_EQ(At(32, 32).r == 255 && At(32, 32).g == 255, drawn);
+  }
+}
+
+// >>device
+
+using GlDeviceBehaviour = GlDeviceTest;
+
+TEST_F(GlDeviceBehaviour, RedundantStateCostsNoGlCall) {
+  MakeDevice(16, 16);
+  auto* gl = dynamic_cast<d3d8::GlDevice*>(device_);
+  ASSERT_NE(gl, nullptr);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  DrawRect(0, 0, 16, 16, 0xFFFFFFFF);
+  DrawRect(0, 0, 16, 16, 0xFFFFFFFF);  // what the first draw leaves is now settled
+  std::uint64_t before = gl->GlStateCalls();
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);  // no GL lighting for screen vertices either way
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  DrawRect(0, 0, 16, 16, 0xFFFFFFFF);
+  EXPECT_EQ(gl->GlStateCalls() - before, 0u);
+  before = gl->GlStateCalls();
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  DrawRect(0, 0, 16, 16, 0xFFFFFFFF);
+  EXPECT_EQ(gl->GlStateCalls() - before, 1u);  // glBlendFunc alone
+}
+
+TEST_F(GlDeviceBehaviour, ManagedBuffersAndTexturesSurviveReset) {
+  MakeDevice(16, 16);
+  IDirect3DTexture8* texture = MakeTexture(1, 1, {0xFF30A050});
+  IDirect3DVertexBuffer8* vb = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, 0x144, D3DPOOL_MANAGED, &vb), D3D_OK);
+  BYTE* data;
+  vb->Lock(0, 0, &data, 0);
+  ScreenVertex quad[4] = {{0, 16, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                          {0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                          {16, 16, 0.5f, 1, 0xFFFFFFFF, 1, 1},
+                          {16, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0}};
+  std::memcpy(data, quad, sizeof quad);
+  vb->Unlock();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    device_->SetTexture(0, texture);
+    device_->SetVertexShader(0x144);
+    device_->SetStreamSource(0, vb, sizeof(ScreenVertex));
+    Clear(kBackground);
+    device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    ReadFrame();
+    EXPECT_PIXEL_NEAR(At(8, 8), 0x30, 0xA0, 0x50, 0);
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = 16;
+    p.BackBufferHeight = 16;
+    p.BackBufferFormat = D3DFMT_R5G6B5;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    ASSERT_EQ(device_->Reset(&p), D3D_OK);
+  }
+  vb->Release();
+  texture->Release();
+}
+
+TEST_F(GlDeviceBehaviour, MultisampledBackBufferResolves) {
+  D3DCAPS8 caps;
+  d3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+  if (FAILED(d3d_->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, FALSE, D3DMULTISAMPLE_TYPE(4))))
+    GTEST_SKIP() << "no 4x multisampling";
+  MakeDevice(32, 32, 4);
+  Clear(kBackground);
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  DrawScreen({{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {32, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {0, 32, 0.5f, 1, 0xFFFFFFFF, 0, 0}},
+             D3DPT_TRIANGLELIST);
+  ReadFrame();
+  EXPECT_PIXEL_NEAR(At(4, 4), 255, 255, 255, 0);
+  EXPECT_PIXEL_NEAR(At(28, 28), 0x20, 0x40, 0x80, 0);
+  Pixel edge = At(16, 16);  // its centre is on the edge: a mix of both
+  EXPECT_GT(edge.r, 0x20);
+  EXPECT_LT(edge.r, 255);
+}
+
+TEST_F(GlDeviceBehaviour, LoadedTexturesDrawTheirPictureAlsoCompressed) {
+  MakeDevice(16, 16);
+  std::vector<Rgba> pixels(64, Rgba{40, 200, 90, 255});
+  std::vector<std::uint8_t> file = MakeTga(8, 8, pixels, false);
+  for (D3DFORMAT format : {D3DFMT_UNKNOWN, D3DFMT_DXT1, D3DFMT_DXT5}) {
+    SCOPED_TRACE(format);
+    if (format != D3DFMT_UNKNOWN &&
+        FAILED(d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, format)))
+      continue;
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_, file.data(), UINT(file.size()), 0, 0, 0, 0, format,
+                                                  D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                                  &texture),
+              D3D_OK);
+    device_->SetTexture(0, texture);
+    device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    device_->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_LINEAR);
+    Clear(kBackground);
+    DrawRect(0, 0, 16, 16, 0xFFFFFFFF);
+    ReadFrame();
+    // DXT keeps 5-6-5 colour end points.
+    EXPECT_PIXEL_NEAR(At(8, 8), 40, 200, 90, format == D3DFMT_UNKNOWN ? 0 : 4);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+  }
+}
+
+}  // namespace
+}  // namespace d3d8_test
