@@ -529,6 +529,7 @@ GLuint GlDevice::TextureName(IDirect3DBaseTexture8* base, int unit) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(texture->GetLevelCount()) - 1);
   }
   cache_.BindTexture(unit, copy->name);
+  cache_.ActiveTexture(unit);  // uploads and parameters go to the active unit's texture
   if (copy->version != common.version) {
     const auto& levels = texture->Levels();
     for (UINT i = 0; i < levels.size(); ++i) {
