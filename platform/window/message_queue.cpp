@@ -25,6 +25,8 @@ struct Queue {
   bool quitPending = false;
   INT quitCode = 0;
   bool applicationActive = false;
+  bool pointerKnown = false;
+  int pointerX = 0, pointerY = 0;  // on the screen
 };
 
 Queue& TheQueue() {
@@ -75,9 +77,21 @@ void TranslateSdlEvent(const SDL_Event& event) {
       Post(WindowOfEvent(event.button.windowID), message, 0, PointParam(event.button.x, event.button.y));
       break;
     }
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
+      // Only a pointer that moved is a mouse move.
+      Queue& queue = TheQueue();
+      int left = 0, top = 0;
+      if (const window_table::WindowRecord* record = window_table::FindBySdlId(event.motion.windowID)) {
+        SDL_GetWindowPosition(record->sdlWindow, &left, &top);
+      }
+      const int x = left + event.motion.x, y = top + event.motion.y;
+      if (queue.pointerKnown && x == queue.pointerX && y == queue.pointerY) break;
+      queue.pointerKnown = true;
+      queue.pointerX = x;
+      queue.pointerY = y;
       Post(WindowOfEvent(event.motion.windowID), WM_MOUSEMOVE, 0, PointParam(event.motion.x, event.motion.y));
       break;
+    }
     default: break;
   }
 }
@@ -249,6 +263,12 @@ void window_table::DropMessagesOf(HWND handle) {
   Queue& queue = TheQueue();
   std::erase_if(queue.posted, [handle](const MSG& message) { return message.hwnd == handle; });
   std::erase_if(queue.timers, [handle](const Timer& timer) { return timer.window == handle; });
+}
+
+void window_table::RememberPointer() {
+  Queue& queue = TheQueue();
+  SDL_GetGlobalMouseState(&queue.pointerX, &queue.pointerY);
+  queue.pointerKnown = true;
 }
 
 void ResetMessageQueueForTesting() { TheQueue() = Queue{}; }

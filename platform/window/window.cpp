@@ -76,6 +76,7 @@ HWND CreateSdlWindow(const ClassRecord& windowClass, DWORD exStyle, const char* 
   if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
   made = SDL_CreateWindow(title != nullptr ? title : "", x, y, width > 0 ? width : 1, height > 0 ? height : 1, flags);
   if (made == nullptr) return 0;
+  window_table::RememberPointer();
   SetIcon(made, windowClass.description.hIcon);
   const HWND handle = HandleOf(made);
   if (x11::Available()) x11::PrepareSdlWindow(handle, windowClass.name.c_str());

@@ -6,7 +6,7 @@
 // Event translation:
 //   key press                      WM_KEYDOWN
 //   mouse button press             WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN
-//   pointer motion                 WM_MOUSEMOVE
+//   pointer motion                 WM_MOUSEMOVE (only when the pointer moved)
 //   the saver's windows lose or    WM_ACTIVATEAPP, wParam 0 or 1 (to the window
 //   gain the input focus           concerned; only a saver that had the focus
 //                                  can lose it)

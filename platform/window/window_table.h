@@ -28,6 +28,10 @@ WindowRecord* FindBySdlId(std::uint32_t id);
 std::vector<HWND> Handles();
 // A window that X destroyed under us: WM_DESTROY, then it is forgotten.
 void DestroyedElsewhere(HWND handle);
+// Notes where the pointer is now, so that a motion event that reports the
+// same place (SDL sends one when a window appears under the pointer) is
+// not taken for a move.
+void RememberPointer();
 // Its waiting messages and its timers die with a window.
 void DropMessagesOf(HWND handle);
 

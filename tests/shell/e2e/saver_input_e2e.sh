@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# What ends the saver on a real X display, driven with xdotool: mouse
+# moves against the budget, keys, clicks, focus loss and SIGTERM in the
+# full-screen and test modes, a second instance, several monitors and the
+# preview inside another program's window. Every way out ends in order
+# (the log is closed). Run by ctest on Xvfb:
+#   saver_input_e2e.sh SAVER
+set -euo pipefail
+SAVER=$1
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xsaver.sh
+source "$here/xsaver.sh"
+WORK=$(mktemp -d)
+saver=
+other=
+trap 'stop_saver; [ -n "$other" ] && kill "$other" 2>/dev/null; rm -rf "$WORK"' EXIT
+export XDG_CONFIG_HOME=$WORK/config OCELOFT_NO_DIALOGS=1
+unset OCELOFT_TEST_MONITORS
+cd "$WORK"
+xdotool mousemove 500 400
+
+# --- 30 moves leave /s running, the 31st ends it
+start_saver /s --log
+wait_windows 1 || fail "/s showed no window: $(cat err)"
+[ "$(geometry "$(saver_windows | head -1)")" = "1024x768+0+0" ] || fail "/s does not cover the screen"
+moves 30
+sleep 0.3
+running || fail "/s ended before the 31st mouse move"
+moves 1
+ended_within 2 || fail "/s still runs after the 31st mouse move"
+log_finished || fail "/s ended by the mouse did not close its log"
+
+# --- a key or a click ends /s, not /t
+for input in "key a" "click 1" "click 3"; do
+  start_saver /s
+  wait_windows 1 || fail "/s showed no window"
+  # shellcheck disable=SC2086
+  xdotool $input
+  ended_within 2 || fail "$input did not end /s"
+
+  start_saver /t --log
+  wait_windows 1 || fail "/t showed no window"
+  window=$(saver_windows | head -1)
+  xdotool mousemove --window "$window" 100 100
+  # shellcheck disable=SC2086
+  xdotool $input
+  sleep 0.5
+  running || fail "$input ended /t"
+  # SIGTERM ends it in order and quickly.
+  kill -TERM "$saver"
+  ended_within 0.5 || fail "SIGTERM did not end /t within half a second"
+  log_finished || fail "/t ended by SIGTERM did not close its log"
+done
+
+# --- with ExitOnMouseMove off no move ends /s
+mkdir -p config/oceloft
+printf '[HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft]\n"ExitOnMouseMove"=dword:00000001\n' >config/oceloft/registry.reg
+start_saver /s
+wait_windows 1 || fail "/s showed no window"
+moves 45
+sleep 0.3
+running || fail "a mouse move ended /s with ExitOnMouseMove off"
+
+# --- a second /s exits at once while the first runs
+timeout 10 "$SAVER" /s >/dev/null 2>&1 || fail "the second /s failed"
+running || fail "the first /s ended when the second started"
+[ "$(saver_windows | wc -l)" -eq 1 ] || fail "the second /s opened a window"
+stop_saver
+rm config/oceloft/registry.reg
+
+# --- losing the focus ends /s but not /t
+xmessage -geometry 200x100+700+600 other >/dev/null 2>&1 &
+other=$!
+for _ in $(seq 50); do xdotool search --name '^xmessage$' >/dev/null 2>&1 && break; sleep 0.1; done
+elsewhere=$(xdotool search --name '^xmessage$' | head -1)
+for mode in /t /s; do
+  start_saver $mode
+  wait_windows 1 || fail "$mode showed no window"
+  window=$(saver_windows | head -1)
+  xdotool windowfocus --sync "$window"
+  sleep 0.3
+  xdotool windowfocus --sync "$elsewhere"
+  if [ $mode = /s ]; then
+    ended_within 2 || fail "losing the focus did not end /s"
+  else
+    sleep 0.5
+    running || fail "losing the focus ended /t"
+    stop_saver
+  fi
+done
+
+# --- two monitors: two topmost windows side by side, over a red desktop
+convert -size 64x64 xc:red "$WORK/red.png"
+display -window root "$WORK/red.png" || true  # paints, yet may report failure
+[ "$(pixel 700 300)" = "255,0,0" ] || fail "the desktop could not be painted"
+OCELOFT_TEST_MONITORS=2 start_saver /s
+wait_windows 2 || fail "two monitors gave fewer than two windows"
+geometries=$(for w in $(saver_windows); do geometry "$w"; done | sort)
+[ "$geometries" = "$(printf '512x768+0+0\n512x768+512+0')" ] || fail "the two windows are $geometries"
+sleep 0.3
+[ "$(pixel 700 300)" = "0,0,0" ] || fail "the second monitor's window is not black but $(pixel 700 300)"
+stop_saver
+
+# --- the preview fills the host's window and ends with it
+kill "$other"
+xmessage -geometry 300x200+100+100 host >/dev/null 2>&1 &
+other=$!
+for _ in $(seq 50); do xdotool search --name '^xmessage$' >/dev/null 2>&1 && break; sleep 0.1; done
+host=$(xdotool search --name '^xmessage$' | head -1)
+start_saver /p "$host" --log
+child=
+for _ in $(seq 50); do
+  child=$(xwininfo -children -id "$host" | awk '/"Oceloft"/ { print $1; exit }')
+  [ -n "$child" ] && break
+  sleep 0.1
+done
+[ -n "$child" ] || fail "no preview window inside the host"
+size=$(xwininfo -id "$child" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$size" = "300x200" ] || fail "the preview is $size, not the host's 300x200"
+# The preview does not count as another instance.
+timeout 10 "$SAVER" /s >/dev/null 2>&1 &
+full=$!
+sleep 1
+kill -0 "$full" 2>/dev/null || fail "a preview kept /s from starting"
+kill -TERM "$full"
+wait "$full" 2>/dev/null || true
+running || fail "the preview ended early"
+kill "$other"
+other=
+ended_within 3 || fail "the preview outlived its host"
+log_finished || fail "the preview did not end in order"
+echo "saver input: all checks passed"
