@@ -51,6 +51,9 @@ void Rar20Unpacker::ReadTables() {
   audioBlock_ = (head & kTableSetAudio) != 0;
   if ((head & kTableSetKeepPrevious) == 0) std::memset(previousLengths_, 0, sizeof previousLengths_);
   bits_.Skip(2);
+  ++counts_.tableSets;
+  if (head & kTableSetKeepPrevious) ++counts_.differenceSets;
+  if (audioBlock_) ++counts_.audioSets;
 
   std::uint32_t size = kLzTableSetSize;
   if (audioBlock_) {
@@ -190,6 +193,7 @@ void Rar20Unpacker::Flush() {
       // More bytes than the entry holds: stop; the CRC check fails.
       remaining_ = -1;
     } else {
+      ++counts_.flushes;
       std::memcpy(job_.output + done, job_.window + from, first);
       std::memcpy(job_.output + done + first, job_.window, second);
       *job_.outputSize += first + second;

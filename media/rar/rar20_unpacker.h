@@ -37,6 +37,15 @@ class Rar20Unpacker {
   // caller's CRC check catches.
   void Unpack(const UnpackJob& job, bool solid);
 
+  // What the streams decoded so far contained, for tests and measurements.
+  struct Counts {
+    std::uint32_t tableSets = 0;
+    std::uint32_t differenceSets = 0;  // of those, coded as differences
+    std::uint32_t audioSets = 0;       // of those, for audio blocks
+    std::uint32_t flushes = 0;         // copies from the window to the output
+  };
+  const Counts& counts() const { return counts_; }
+
  private:
   void Reset();
   void ReadTables();
@@ -67,6 +76,7 @@ class Rar20Unpacker {
   std::uint32_t channels_ = 1;
   std::uint32_t currentChannel_ = 0;
   AudioState audioState_;
+  Counts counts_;
 };
 
 }  // namespace rar

@@ -1,0 +1,140 @@
+// Contents of many shapes through rarpack's packer and back through the
+// decoder, entry by entry and as solid streams.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "media/rar/rar20_unpacker.h"
+#include "tests/media_archive/sample_data.h"
+#include "tools/rarpack/rar20_packer.h"
+
+namespace {
+
+using namespace sample_data;
+using rar::Rar20Unpacker;
+
+struct Decoded {
+  std::vector<Bytes> entries;
+  std::vector<std::size_t> packedSizes;
+  Rar20Unpacker::Counts counts;
+};
+
+// Packs the entries (as one solid stream or each afresh) and decodes them
+// the way the archive reader does.
+Decoded RoundTrip(const std::vector<Bytes>& entries, bool solid, rarpack::PackSettings settings = {}) {
+  settings.solid = solid;
+  rarpack::Rar20Packer packer(settings);
+  Rar20Unpacker unpacker;
+  std::vector<BYTE> window(rar::kWindowSize);
+  Decoded d;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Bytes& e = entries[i];
+    const bool continues = solid && i > 0;
+    const Bytes packed = packer.Pack(e.data(), static_cast<std::uint32_t>(e.size()), continues);
+    d.packedSizes.push_back(packed.size());
+    ResourceBlob blob{packed.data(), static_cast<DWORD>(packed.size()), 0};
+    rar::PackedInput input(blob, blob.size);
+    Bytes out(e.size());
+    DWORD size = 0;
+    unpacker.Unpack({&input, static_cast<DWORD>(e.size()), window.data(), out.data(), &size}, continues);
+    out.resize(size);
+    d.entries.push_back(std::move(out));
+  }
+  d.counts = unpacker.counts();
+  return d;
+}
+
+// Matches at the distances where the length bonuses begin, each met twice
+// so that the old-distance codes see them too.
+Bytes BonusDistances() {
+  Bytes b = Noise(0x41000, 3);
+  Random r(4);
+  for (std::uint32_t d : {0x100u, 0x101u, 0x1FFFu, 0x2000u, 0x3FFFFu, 0x40000u, 0x40001u, 0xF0000u}) {
+    while (b.size() < d + 64) b.push_back(static_cast<std::uint8_t>(r.Next()));
+    for (int copy = 0; copy < 2; ++copy) {
+      const std::size_t from = b.size() - d;
+      for (std::size_t i = 0; i < 40u + copy * 30; ++i) b.push_back(b[from + i]);
+      for (int i = 0; i < 7; ++i) b.push_back(static_cast<std::uint8_t>(r.Next()));
+    }
+  }
+  return b;
+}
+
+struct Shape {
+  const char* name;
+  Bytes data;
+};
+
+std::vector<Shape> Shapes() {
+  return {
+      {"empty", {}},
+      {"one byte", {0x41}},
+      {"one byte repeated", Bytes(100000, 0x61)},
+      {"noise", Noise(100000, 1)},
+      {"text", Text(300000, 2)},
+      {"long repeats", Repeats(400000, 1000, 3)},
+      {"length bonuses", BonusDistances()},
+      {"over the window", Concat({Text(700000, 5), Noise(300000, 6), Repeats(1300000, 70000, 7)})},
+      {"8-bit mono", Pcm(120000, 1, false, 8)},
+      {"8-bit stereo", Pcm(60000, 2, false, 9)},
+      {"three channels", Pcm(40000, 3, false, 10)},
+      {"16-bit stereo", Pcm(30000, 4, true, 11)},
+      {"drifting statistics", Concat({Text(150000, 12), Noise(60000, 13), Text(150000, 14), Pcm(50000, 2, true, 15),
+                                      Repeats(100000, 300, 16), Text(100000, 17)})},
+  };
+}
+
+TEST(RoundTrip, EveryShapeComesBackIntact) {
+  for (const Shape& s : Shapes()) {
+    const Decoded d = RoundTrip({s.data}, false);
+    ASSERT_EQ(d.entries[0].size(), s.data.size()) << s.name;
+    EXPECT_TRUE(d.entries[0] == s.data) << s.name;
+  }
+}
+
+TEST(RoundTrip, SoundIsCodedInAudioBlocksOfItsChannelCount) {
+  for (const Shape& s : Shapes()) {
+    const std::string name = s.name;
+    if (name.find("mono") == std::string::npos && name.find("stereo") == std::string::npos &&
+        name.find("channels") == std::string::npos) {
+      continue;
+    }
+    const Decoded withAudio = RoundTrip({s.data}, false);
+    rarpack::PackSettings lzOnly;
+    lzOnly.tryAudio = false;
+    const Decoded withoutAudio = RoundTrip({s.data}, false, lzOnly);
+    EXPECT_GT(withAudio.counts.audioSets, 0u) << name;
+    EXPECT_LT(withAudio.packedSizes[0] * 10, withoutAudio.packedSizes[0] * 9) << name;
+  }
+}
+
+TEST(RoundTrip, TablesChangeInMidStreamAndAreDifferenceCoded) {
+  const Shape drifting = Shapes().back();
+  const Decoded d = RoundTrip({drifting.data}, false);
+  ASSERT_TRUE(d.entries[0] == drifting.data);
+  EXPECT_GE(d.counts.tableSets, 4u);
+  EXPECT_GE(d.counts.audioSets, 1u);
+  EXPECT_GE(d.counts.differenceSets, 1u);
+}
+
+TEST(RoundTrip, LargeEntriesFlushTheWindowOnTheWay) {
+  const Shape big = Shapes()[7];
+  const Decoded d = RoundTrip({big.data}, false);
+  ASSERT_TRUE(d.entries[0] == big.data);
+  EXPECT_GE(d.counts.flushes, 3u);  // two on the way, one at the end
+}
+
+TEST(RoundTrip, SolidStreamCarriesStateFromEntryToEntry) {
+  const Bytes text = Text(50000, 21);
+  const std::vector<Bytes> entries = {text, Pcm(20000, 2, true, 22), text, Bytes(1, 7), Noise(3000, 23), text};
+  const Decoded solid = RoundTrip(entries, true);
+  const Decoded separate = RoundTrip(entries, false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_TRUE(solid.entries[i] == entries[i]) << "entry " << i;
+  }
+  // The repeated text costs next to nothing when the stream goes on.
+  EXPECT_LT(solid.packedSizes[2] * 20, separate.packedSizes[2]);
+}
+
+}  // namespace
