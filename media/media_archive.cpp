@@ -114,6 +114,7 @@ class Extraction {
     BlockHeader h;
     while (scanner_.NextEntry(h)) {
       const bool found = ArchiveNamesEqual(wanted_, h.name);
+      if ((scanner_.solid() || found) && !Plausible(h)) return nullptr;
       if (found) {
         // One byte at least, so that an empty entry still gets a buffer.
         output_ = static_cast<BYTE*>(std::calloc(h.unpackedSize > 0 ? h.unpackedSize : 1, 1));
@@ -137,22 +138,28 @@ class Extraction {
   }
 
  private:
-  // Decodes or copies one entry; the output only when it is the wanted one.
-  bool Process(const BlockHeader& h) {
+  // Whether the entry can be processed at all. Sizes the packed data
+  // cannot hold are refused before any allocation or decoding is spent
+  // on them.
+  bool Plausible(const BlockHeader& h) const {
     if (h.unpackVersion < kMinUnpackVersion || h.unpackVersion > kMaxUnpackVersion) return false;
     if (h.flags & kEntryEncrypted) return false;
-    const bool stored = h.method == kMethodStored;
-    // The packed data follow the whole header, whatever it holds besides
-    // the name (comments, extra times, a salt).
-    const std::uint64_t dataStart = static_cast<std::uint64_t>(h.start) + h.headerSize;
+    const std::uint64_t dataStart = DataStart(h);
     if (dataStart > blob_.size) return false;
-    blob_.position = static_cast<DWORD>(dataStart);
     const std::uint64_t available = blob_.size - dataStart;
     const std::uint64_t packed = h.packedSize < available ? h.packedSize : available;
-    // Sizes the packed data cannot hold are refused before any allocation
-    // or decoding is spent on them.
-    if (h.unpackedSize > (stored ? packed : MostUnpackedBytes(packed))) return false;
+    return h.unpackedSize <= (h.method == kMethodStored ? packed : MostUnpackedBytes(packed));
+  }
 
+  // The packed data follow the whole header, whatever it holds besides
+  // the name (comments, extra times, a salt).
+  static std::uint64_t DataStart(const BlockHeader& h) { return static_cast<std::uint64_t>(h.start) + h.headerSize; }
+
+  // Decodes or copies one plausible entry; the output only when it is the
+  // wanted one.
+  bool Process(const BlockHeader& h) {
+    blob_.position = static_cast<DWORD>(DataStart(h));
+    const bool stored = h.method == kMethodStored;
     PackedInput input(blob_, h.packedSize);
     if (stored) {
       if (output_ != nullptr) {

@@ -28,11 +28,20 @@ void HuffmanDecodeTable::Build(const std::uint8_t* lengths, std::uint32_t count)
   for (std::uint32_t i = next[15]; i < count; ++i) symbols[i] = 0;
   symbolCount = count;
 
+  // The same decision as Lookup for every field value that starts with p:
+  // limits only grow with the length, so the length found only grows with p.
+  std::uint32_t len = 1;
   for (std::uint32_t p = 0; p < (1u << kQuickBits); ++p) {
-    std::uint32_t len;
-    const std::uint32_t symbol = Lookup(p << (16 - kQuickBits), len);
-    quick[p].symbol = static_cast<std::uint16_t>(symbol);
-    quick[p].length = static_cast<std::uint16_t>(len <= kQuickBits ? len : 0);
+    const std::uint32_t n = p << (16 - kQuickBits);
+    while (len < 15 && n >= limit[len]) ++len;
+    if (len > kQuickBits) {
+      for (; p < (1u << kQuickBits); ++p) quick[p] = {0, 0};
+      break;
+    }
+    std::uint32_t index = position[len] + ((n - limit[len - 1]) >> (16 - len));
+    if (index >= symbolCount) index = 0;
+    quick[p].symbol = static_cast<std::uint16_t>(symbols[index]);
+    quick[p].length = static_cast<std::uint16_t>(len);
   }
 }
 

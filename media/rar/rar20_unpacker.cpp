@@ -19,6 +19,7 @@ void Rar20Unpacker::Unpack(const UnpackJob& job, bool solid) {
   if (!solid) ReadTables();
 
   remaining_ = static_cast<std::int64_t>(job.unpackedSize) - 1;
+  windowWritten_ = true;
   DecodeLoop();
 
   // One more code may follow the last byte: a table switch that sets up
@@ -40,7 +41,7 @@ void Rar20Unpacker::Reset() {
   for (std::uint32_t& d : oldDistances_) d = 0;
   oldDistanceIndex_ = 0;
   lastLength_ = lastDistance_ = 0;
-  std::memset(job_.window, 0, kWindowSize);
+  if (windowWritten_) std::memset(job_.window, 0, kWindowSize);
   std::memset(previousLengths_, 0, sizeof previousLengths_);
   unpackPosition_ = writePosition_ = 0;
 }

@@ -20,7 +20,9 @@ struct UnpackJob {
   PackedInput* input = nullptr;  // positioned at the entry's packed data
   DWORD unpackedSize = 0;
   // The 1 MiB window, owned by the caller; a solid entry finds in it what
-  // the entry before left.
+  // the entry before left. It must hold zeros when this unpacker has not
+  // written it yet (fresh from calloc); after that the unpacker clears it
+  // itself for every entry that starts afresh.
   BYTE* window = nullptr;
   // The wanted entry's buffer of unpackedSize bytes, or null for an entry
   // that is only passed through to build up the state of a solid archive.
@@ -77,6 +79,7 @@ class Rar20Unpacker {
   std::uint32_t currentChannel_ = 0;
   AudioState audioState_;
   Counts counts_;
+  bool windowWritten_ = false;
 };
 
 }  // namespace rar

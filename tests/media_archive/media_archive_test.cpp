@@ -11,6 +11,7 @@
 #include "media/crc32.h"
 #include "media/media_archive.h"
 #include "media/rar/archive_format.h"
+#include "platform/resources/resources.h"
 #include "tests/media_archive/sample_data.h"
 #include "tools/rarpack/archive_writer.h"
 
@@ -255,6 +256,32 @@ TEST(DamagedBlobs, AnswerNothingOrTheTruth) {
       check(g, "f\\b.raw", second);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadResourceBlob, FindsMediaDataByIdAndNothingElse) {
+  static const BYTE bytes[] = {1, 2, 3, 4, 5};
+  static const EmbeddedResource entries[] = {
+      {"MediaData", 0, 452, bytes, bytes + 5},
+      {"SOUND", 0, 468, bytes, bytes + 2},
+  };
+  static const EmbeddedResourceTable table{entries, 2};
+  SetResourceTableForTesting(&table);
+  ResourceBlob blob;
+  blob.position = 9;
+  LoadResourceBlob(blob, 452);
+  EXPECT_EQ(blob.data, bytes);
+  EXPECT_EQ(blob.size, 5u);
+  EXPECT_EQ(blob.position, 0u);
+  for (UINT id : {453u, 468u}) {
+    LoadResourceBlob(blob, id);
+    EXPECT_EQ(blob.data, nullptr) << id;
+    EXPECT_EQ(blob.size, 0u) << id;
+  }
+  SetResourceTableForTesting(nullptr);
 }
 
 }  // namespace
