@@ -3,7 +3,9 @@
 #include "platform/d3d8/frame_capture.h"
 #include "platform/d3d8/gl/gl_direct3d.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace d3d8_test {
 
@@ -103,6 +105,16 @@ void GlDeviceTest::ReadFrame() {
   ASSERT_TRUE(d3d8::ReadBackBuffer(device_, &frame_, &w, &h));
   ASSERT_EQ(w, width_);
   ASSERT_EQ(h, height_);
+  // OCELOFT_PICTURE_DIR=dir keeps every frame read as dir/<test>-<n>.png, to look at.
+  if (const char* dir = std::getenv("OCELOFT_PICTURE_DIR")) {
+    static int counter = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(dir) + "/" + info->test_suite_name() + "." + info->name() + "-" +
+                       std::to_string(counter++) + ".png";
+    for (char& c : name)
+      if (c == '/' && &c > name.data() + std::string(dir).size()) c = '_';
+    d3d8::WritePng(name.c_str(), frame_.data(), w, h);
+  }
 }
 
 Pixel GlDeviceTest::At(int x, int y) {
