@@ -1,7 +1,10 @@
 // The running saver: the device, the loading, the loop that draws whenever
 // no message waits, the frame step with its timing and lost-device
 // handling, and the orderly end.
+#include <cstdio>
+
 #include "media/texture_manager.h"
+#include "platform/d3d8/frame_capture.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/system/multimedia_clock.h"
@@ -120,6 +123,12 @@ void ScreenSaverBase::Shutdown() {
   quitRequested = true;
   if (shutdownDone) return;
   shutdownDone = true;
+
+  // --screenshot: the back buffer still holds the last frame presented.
+  if (!runOptions.screenshot.empty() && device != nullptr &&
+      !d3d8::SaveBackBufferPng(device, runOptions.screenshot.c_str())) {
+    std::fprintf(stderr, "oceloft: could not write %s\n", runOptions.screenshot.c_str());
+  }
 
   StopSound();
   if (device != nullptr) RestoreStraightGamma(device);

@@ -1,5 +1,6 @@
 #include "shell/screen_saver_base.h"
 
+#include "graphics/loading_screen.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/system/process_command_line.h"
 #include "platform/window/window.h"
@@ -91,7 +92,9 @@ HRESULT ScreenSaverBase::AdvanceFrame(IDirect3DDevice8*, float) { return S_OK; }
 HRESULT ScreenSaverBase::RenderFrame(IDirect3DDevice8*) { return S_OK; }
 
 // The loading screen is the framework's own; it joins with the device.
-HRESULT ScreenSaverBase::ShowLoadingScreen(IDirect3DDevice8*) { return S_OK; }
+HRESULT ScreenSaverBase::ShowLoadingScreen(IDirect3DDevice8* device) {
+  return ::ShowLoadingScreen(device, overlay.overlayQuad, flipParity, &log);
+}
 
 HRESULT ScreenSaverBase::LoadScene(IDirect3DDevice8*) { return 0; }
 HRESULT ScreenSaverBase::FinishSceneLoad(IDirect3DDevice8*) { return 0; }
