@@ -96,9 +96,12 @@ mode="$(value Width) x $(value Height) $(value BitCount) bits"
 [ "$mode" != "800 x 600 32 bits" ] || fail "the picked mode was not stored"
 expect "mode list at OK" "$(shown 1011 5)" "$mode"
 
-# --- opened again: the dialog shows what was stored; Cancel keeps the file
+# --- opened again: the dialog shows what was stored; Cancel keeps the file.
+# While it is open, a second start finds it by its title and ends at once.
 cp "$registry" "$work/stored.reg"
 open_dialog
+timeout -k 2 20 "$oceloft" >/dev/null 2>&1 || fail "a second start did not end by itself"
+expect "dialogs open" "$(xdotool search --onlyvisible --name '^Oceloft Configuration$' | wc -l)" 1
 close_dialog Escape
 expect "Use Desktop Settings" "$(shown 1012 3)" 0
 expect "mode list enabled" "$(shown 1011 2)" 1
