@@ -171,7 +171,8 @@ TEST_F(RunLoopTest, FrameTimeComesFromTheClockAndNeverRunsBackwards) {
   for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_FLOAT_EQ(saver.elapsed[i], expected[i]) << i;
   EXPECT_EQ(saver.framesThisSecond, 8u);
   EXPECT_EQ(saver.flipParity, 1u);
-  EXPECT_EQ(d3d8::AsRecording(saver.device)->PresentCount(), 8u);
+  // Eight frames, after the loading screen's two presents.
+  EXPECT_EQ(d3d8::AsRecording(saver.device)->PresentCount(), 8u + 2u);
 
   saver.runOptions.fixedStep = true;
   saver.runOptions.stepMs = 33.0f;
