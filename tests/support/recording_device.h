@@ -5,6 +5,7 @@
 #include "platform/d3d8/recording/recording_device.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,17 +32,26 @@ inline std::vector<std::string> CallsFrom(const d3d8::CallLog& log, const std::s
   return std::vector<std::string>(first, texts.end());
 }
 
-// An uncompressed TGA file of `width` x `height` pixels of one colour
-// (ARGB); 32 bits per pixel keep the alpha, 24 drop it.
-inline std::vector<BYTE> SolidTga(int width, int height, D3DCOLOR argb, int bits = 24) {
+// An uncompressed TGA file of `width` x `height` pixels, `colour(x, y)`
+// (ARGB) each, rows from the top; 32 bits per pixel keep the alpha, 24
+// drop it.
+inline std::vector<BYTE> TgaFile(int width, int height, const std::function<D3DCOLOR(int, int)>& colour,
+                                 int bits = 24) {
   std::vector<BYTE> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                             BYTE(width), BYTE(width >> 8), BYTE(height), BYTE(height >> 8), BYTE(bits),
                             BYTE(bits == 32 ? 0x28 : 0x20)};  // rows top-down, 8 alpha bits
-  for (int i = 0; i < width * height; ++i) {
-    file.push_back(BYTE(argb));
-    file.push_back(BYTE(argb >> 8));
-    file.push_back(BYTE(argb >> 16));
-    if (bits == 32) file.push_back(BYTE(argb >> 24));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const D3DCOLOR argb = colour(x, y);
+      file.push_back(BYTE(argb));
+      file.push_back(BYTE(argb >> 8));
+      file.push_back(BYTE(argb >> 16));
+      if (bits == 32) file.push_back(BYTE(argb >> 24));
+    }
   }
   return file;
+}
+
+inline std::vector<BYTE> SolidTga(int width, int height, D3DCOLOR argb, int bits = 24) {
+  return TgaFile(width, height, [argb](int, int) { return argb; }, bits);
 }
