@@ -68,6 +68,14 @@ running || fail "the first /s ended when the second started"
 stop_saver
 rm config/oceloft/registry.reg
 
+# --- so does /s while the configuration dialog is open
+xmessage -title "Oceloft Configuration" -geometry 200x100+10+10 dialog >/dev/null 2>&1 &
+other=$!
+for _ in $(seq 50); do xdotool search --name '^Oceloft Configuration$' >/dev/null 2>&1 && break; sleep 0.1; done
+timeout 10 "$SAVER" /s >/dev/null 2>&1 || fail "/s beside the configuration dialog failed"
+[ "$(saver_windows | wc -l)" -eq 0 ] || fail "/s opened a window beside the configuration dialog"
+kill "$other"
+
 # --- losing the focus ends /s but not /t
 xmessage -geometry 200x100+700+600 other >/dev/null 2>&1 &
 other=$!
