@@ -91,7 +91,7 @@ HRESULT ScreenSaverBase::RestoreDeviceState(IDirect3DDevice8*) { return S_OK; }
 HRESULT ScreenSaverBase::AdvanceFrame(IDirect3DDevice8*, float) { return S_OK; }
 HRESULT ScreenSaverBase::RenderFrame(IDirect3DDevice8*) { return S_OK; }
 
-// The loading screen is the framework's own; it joins with the device.
+// The loading screen is the framework's own (graphics draws it).
 HRESULT ScreenSaverBase::ShowLoadingScreen(IDirect3DDevice8* device) {
   return ::ShowLoadingScreen(device, overlay.overlayQuad, flipParity, &log);
 }

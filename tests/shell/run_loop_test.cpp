@@ -161,6 +161,7 @@ TEST_F(RunLoopTest, FrameTimeComesFromTheClockAndNeverRunsBackwards) {
   // the previous one, 0 after a step back, and past 2^24 ms the float time
   // base rounds single steps while their sum stays true.
   const DWORD base = 1u << 24;
+  const UINT presentsBefore = d3d8::AsRecording(saver.device)->PresentCount();  // the loading screen's
   const DWORD clock[] = {1033, 1100, 900, 950, base + 1, base + 4, base + 7, base + 10};
   const float expected[] = {33, 67, 0, 50, static_cast<float>(base + 1 - 950), 4, 3, 2};
   for (DWORD now : clock) {
@@ -171,8 +172,7 @@ TEST_F(RunLoopTest, FrameTimeComesFromTheClockAndNeverRunsBackwards) {
   for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_FLOAT_EQ(saver.elapsed[i], expected[i]) << i;
   EXPECT_EQ(saver.framesThisSecond, 8u);
   EXPECT_EQ(saver.flipParity, 1u);
-  // Eight frames, after the loading screen's two presents.
-  EXPECT_EQ(d3d8::AsRecording(saver.device)->PresentCount(), 8u + 2u);
+  EXPECT_EQ(d3d8::AsRecording(saver.device)->PresentCount() - presentsBefore, 8u);
 
   saver.runOptions.fixedStep = true;
   saver.runOptions.stepMs = 33.0f;
