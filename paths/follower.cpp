@@ -58,17 +58,19 @@ Angles AnglesOf(Vec3 d) {
 
 }  // namespace
 
-const TrackPath* TrackSet::FollowablePath() const {
-  if (pathIndex < 0 || pathIndex >= pathCount || pathIndex >= kMaxTrackPaths) return nullptr;
-  const TrackPath& path = paths[pathIndex];
-  if (path.segmentCount < 1 || path.segmentCount > (path.pointCount - 1) / 3) return nullptr;
-  return &path;
+// The path, when it exists and has segments whose control points it
+// holds (a path cut short by a later load may keep an older count).
+const TrackPath* TrackSet::FollowablePath(int path) const {
+  if (path < 0 || path >= pathCount || path >= kMaxTrackPaths) return nullptr;
+  const TrackPath& p = paths[path];
+  if (p.segmentCount < 1 || p.segmentCount > (p.pointCount - 1) / 3) return nullptr;
+  return &p;
 }
 
 void TrackSet::StartPath(int path, int segment) {
-  if (path < 0 || path >= pathCount || path >= kMaxTrackPaths) return;
-  const TrackPath& p = paths[path];
-  if (segment < 0 || segment >= p.segmentCount || p.segmentCount > (p.pointCount - 1) / 3) return;
+  const TrackPath* followable = FollowablePath(path);
+  if (followable == nullptr || segment < 0 || segment >= followable->segmentCount) return;
+  const TrackPath& p = *followable;
 
   pathIndex = path;
   wrapped = 0;
@@ -94,7 +96,7 @@ void TrackSet::StartPath(int path, int segment) {
 
 int TrackSet::Advance(float dt) {
   wrapped = 0;
-  const TrackPath* path = FollowablePath();
+  const TrackPath* path = FollowablePath(pathIndex);
   if (path == nullptr || !std::isfinite(dt)) return 0;
   int s = segmentIndex;
   if (s < 0 || s >= path->segmentCount || !(path->segmentLengths[s] > 0.0f)) return 0;

@@ -99,5 +99,5 @@ class TrackSet {
 
  private:
   bool ParseTracks(const void* buffer, std::size_t size);
-  const TrackPath* FollowablePath() const;
+  const TrackPath* FollowablePath(int path) const;
 };
