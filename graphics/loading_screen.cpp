@@ -40,7 +40,7 @@ IDirect3DTexture8* CreatePictureTexture(IDirect3DDevice8* device, const void* pi
 }  // namespace
 
 HRESULT DrawLoadingScreen(IDirect3DDevice8* device, const void* picture, UINT pictureSize, int& overlayQuad,
-                      UINT& flipParity, LogFile* log, VertexBufferPool& pool) {
+                          UINT& flipParity, LogFile* log, VertexBufferPool& pool) {
   if (!device) return S_OK;
   CreateOverlayQuad(pool, overlayQuad);
   IDirect3DTexture8* texture = CreatePictureTexture(device, picture, pictureSize);

@@ -17,4 +17,4 @@ HRESULT ShowLoadingScreen(IDirect3DDevice8* device, int& overlayQuad, UINT& flip
 // The same with the picture file (JPEG, TGA or BMP) handed in, or none
 // (null), and the pool given.
 HRESULT DrawLoadingScreen(IDirect3DDevice8* device, const void* picture, UINT pictureSize, int& overlayQuad,
-                      UINT& flipParity, LogFile* log, VertexBufferPool& pool);
+                          UINT& flipParity, LogFile* log, VertexBufferPool& pool);
