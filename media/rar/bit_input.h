@@ -3,10 +3,41 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "media/rar/packed_input.h"
 
 namespace rar {
+
+// A read position in the buffer. Hot loops keep a copy in registers and
+// hand it back to the BitInput before anything else reads bits.
+struct BitCursor {
+  const std::uint8_t* buffer;
+  std::uint32_t address;  // byte index of the current bit
+  std::uint32_t bit;      // 0..7 within that byte
+
+  // The 16 bits starting at the current bit.
+  std::uint32_t Field() const {
+    // Bytes address .. address + 2 hold the field; one load of four is
+    // cheaper than three of one.
+    std::uint32_t v;
+    std::memcpy(&v, buffer + address, 4);
+    return (__builtin_bswap32(v) >> (16 - bit)) & 0xFFFF;
+  }
+
+  void Skip(std::uint32_t n) {
+    n += bit;
+    address += n >> 3;
+    bit = n & 7;
+  }
+
+  // An n-bit number, 1 <= n <= 16.
+  std::uint32_t Read(std::uint32_t n) {
+    const std::uint32_t v = Field() >> (16 - n);
+    Skip(n);
+    return v;
+  }
+};
 
 class BitInput {
  public:
@@ -44,23 +75,22 @@ class BitInput {
   // stale bytes, possibly without producing anything: time to stop.
   bool Overrun() const { return emptyRefills_ > 1; }
 
-  // The 16 bits starting at the current bit.
-  std::uint32_t Field() const {
-    const std::uint8_t* p = buffer_ + address;
-    const std::uint32_t v = static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
-    return (v >> (8 - bit)) & 0xFFFF;
+  BitCursor Cursor() const { return {buffer_, address, bit}; }
+  void Resume(const BitCursor& c) {
+    address = c.address;
+    bit = c.bit;
   }
 
+  std::uint32_t Field() const { return Cursor().Field(); }
   void Skip(std::uint32_t n) {
-    n += bit;
-    address += n >> 3;
-    bit = n & 7;
+    BitCursor c = Cursor();
+    c.Skip(n);
+    Resume(c);
   }
-
-  // An n-bit number, 1 <= n <= 16.
   std::uint32_t Read(std::uint32_t n) {
-    const std::uint32_t v = Field() >> (16 - n);
-    Skip(n);
+    BitCursor c = Cursor();
+    const std::uint32_t v = c.Read(n);
+    Resume(c);
     return v;
   }
 
@@ -71,9 +101,9 @@ class BitInput {
  private:
   PackedInput* input_ = nullptr;
   std::uint32_t emptyRefills_ = 0;
-  // Two spare bytes past the end so that Field() stays inside the object
-  // even at the last address the thresholds allow.
-  std::uint8_t buffer_[kBufferSize + 2] = {};
+  // Spare bytes past the end so that Field() stays inside the object even
+  // at the last address the thresholds allow.
+  std::uint8_t buffer_[kBufferSize + 4] = {};
 };
 
 }  // namespace rar

@@ -45,13 +45,5 @@ void HuffmanDecodeTable::Build(const std::uint8_t* lengths, std::uint32_t count)
   }
 }
 
-std::uint32_t HuffmanDecodeTable::Lookup(std::uint32_t n, std::uint32_t& length) const {
-  std::uint32_t len = 1;
-  while (len < 15 && n >= limit[len]) ++len;
-  length = len;
-  std::uint32_t index = position[len] + ((n - limit[len - 1]) >> (16 - len));
-  if (index >= symbolCount) index = 0;
-  return symbols[index];
-}
 
 }  // namespace rar

@@ -15,7 +15,9 @@ struct HuffmanDecodeTable {
   // incomplete and over-full sets decode to something, never out of range.
   void Build(const std::uint8_t* lengths, std::uint32_t count);
 
-  std::uint32_t Decode(BitInput& in) const {
+  // `Bits` is a BitInput or a BitCursor.
+  template <typename Bits>
+  std::uint32_t Decode(Bits& in) const {
     const std::uint32_t n = in.Field() & 0xFFFE;
     const QuickEntry q = quick[n >> (16 - kQuickBits)];
     if (q.length != 0) {
@@ -23,13 +25,25 @@ struct HuffmanDecodeTable {
       return q.symbol;
     }
     std::uint32_t length;
-    const std::uint32_t symbol = Lookup(n, length);
+    const std::uint32_t symbol = LookupLong(n, length);
     in.Skip(length);
     return symbol;
   }
 
   // The decision over the limits for the 16-bit field value n (low bit clear).
-  std::uint32_t Lookup(std::uint32_t n, std::uint32_t& length) const;
+  std::uint32_t Lookup(std::uint32_t n, std::uint32_t& length) const { return LookupFrom(1, n, length); }
+  // The same for a field whose code is known to be longer than kQuickBits.
+  std::uint32_t LookupLong(std::uint32_t n, std::uint32_t& length) const {
+    return LookupFrom(kQuickBits + 1, n, length);
+  }
+  std::uint32_t LookupFrom(std::uint32_t shortest, std::uint32_t n, std::uint32_t& length) const {
+    std::uint32_t len = shortest;
+    while (len < 15 && n >= limit[len]) ++len;
+    length = len;
+    std::uint32_t index = position[len] + ((n - limit[len - 1]) >> (16 - len));
+    if (index >= symbolCount) index = 0;
+    return symbols[index];
+  }
 
   std::uint32_t symbolCount = 0;
   std::uint32_t limit[16] = {};

@@ -98,89 +98,129 @@ void Rar20Unpacker::ReadTables() {
 
 void Rar20Unpacker::DecodeLoop() {
   BYTE* const window = job_.window;
-  while (remaining_ >= 0) {
-    unpackPosition_ &= kWindowMask;
-    if (bits_.address > BitInput::kDecodeLoopLimit) {
+  // The read position, the window position and the count left live in
+  // locals through the loop and go back to the members around every call
+  // that uses them.
+  BitCursor in = bits_.Cursor();
+  std::uint32_t pos = unpackPosition_;
+  std::int64_t remaining = remaining_;
+  auto save = [&] {
+    bits_.Resume(in);
+    unpackPosition_ = pos;
+    remaining_ = remaining;
+  };
+  auto load = [&] {
+    in = bits_.Cursor();
+    pos = unpackPosition_;
+    remaining = remaining_;
+  };
+
+  while (remaining >= 0) {
+    pos &= kWindowMask;
+    if (in.address > BitInput::kDecodeLoopLimit) {
+      save();
       bits_.Refill();
       if (bits_.Overrun()) {
         remaining_ = -1;
-        break;
+        return;
       }
+      load();
     }
-    if (((writePosition_ - unpackPosition_) & kWindowMask) < kFlushMargin && writePosition_ != unpackPosition_) {
+    if (((writePosition_ - pos) & kWindowMask) < kFlushMargin && writePosition_ != pos) {
+      save();
       Flush();
+      load();
     }
 
     if (audioBlock_) {
-      const std::uint32_t s = audio_[currentChannel_].Decode(bits_);
+      const std::uint32_t s = audio_[currentChannel_].Decode(in);
       if (s == kAudioTableSwitch) {
+        save();
         ReadTables();
+        load();
         continue;
       }
       const std::int32_t p = audioState_.BeginSample(currentChannel_);
-      window[unpackPosition_++] = static_cast<BYTE>(audioState_.EndSample(currentChannel_, p, s));
+      window[pos++] = static_cast<BYTE>(audioState_.EndSample(currentChannel_, p, s));
       if (++currentChannel_ == channels_) currentChannel_ = 0;
-      --remaining_;
+      --remaining;
       continue;
     }
 
-    const std::uint32_t s = literals_.Decode(bits_);
+    const std::uint32_t s = literals_.Decode(in);
     if (s < 256) {
-      window[unpackPosition_++] = static_cast<BYTE>(s);
-      --remaining_;
-    } else if (s >= kFirstLengthSlot) {
+      window[pos++] = static_cast<BYTE>(s);
+      --remaining;
+      continue;
+    }
+    std::uint32_t length, distance;
+    if (s >= kFirstLengthSlot) {
       const std::uint32_t k = s - kFirstLengthSlot;
-      std::uint32_t length = kLengthBase[k] + 3u;
-      if (kLengthBits[k] != 0) length += bits_.Read(kLengthBits[k]);
-      const std::uint32_t d = distances_.Decode(bits_);
-      std::uint32_t distance = kDistanceBase[d] + 1;
-      if (kDistanceBits[d] != 0) distance += bits_.Read(kDistanceBits[d]);
+      length = kLengthBase[k] + 3u;
+      if (kLengthBits[k] != 0) length += in.Read(kLengthBits[k]);
+      const std::uint32_t d = distances_.Decode(in);
+      distance = kDistanceBase[d] + 1;
+      if (kDistanceBits[d] != 0) distance += in.Read(kDistanceBits[d]);
       if (distance >= kBonusDistance3) ++length;
       if (distance >= kBonusDistance2) ++length;
-      CopyMatch(length, distance);
     } else if (s == kLzTableSwitch) {
+      save();
       ReadTables();
+      load();
+      continue;
     } else if (s == kRepeatLastMatch) {
-      CopyMatch(lastLength_, lastDistance_);
+      length = lastLength_;
+      distance = lastDistance_;
     } else if (s < kFirstShortDistance) {
-      const std::uint32_t distance = oldDistances_[(oldDistanceIndex_ - (s - 256)) & 3];
-      const std::uint32_t r = repeatLengths_.Decode(bits_);
-      std::uint32_t length = kLengthBase[r] + 2u;
-      if (kLengthBits[r] != 0) length += bits_.Read(kLengthBits[r]);
+      distance = oldDistances_[(oldDistanceIndex_ - (s - 256)) & 3];
+      const std::uint32_t r = repeatLengths_.Decode(in);
+      length = kLengthBase[r] + 2u;
+      if (kLengthBits[r] != 0) length += in.Read(kLengthBits[r]);
       if (distance >= kBonusDistance3) ++length;
       if (distance >= kBonusDistance2) ++length;
       if (distance >= kBonusDistance1) ++length;
-      CopyMatch(length, distance);
     } else {
       const std::uint32_t k = s - kFirstShortDistance;
-      const std::uint32_t distance = kShortDistanceBase[k] + 1u + bits_.Read(kShortDistanceBits[k]);
-      CopyMatch(2, distance);
+      distance = kShortDistanceBase[k] + 1u + in.Read(kShortDistanceBits[k]);
+      length = 2;
     }
+    remaining -= length;
+    pos = CopyMatch(pos, length, distance);
   }
+  save();
 }
 
-void Rar20Unpacker::CopyMatch(std::uint32_t length, std::uint32_t distance) {
+std::uint32_t Rar20Unpacker::CopyMatch(std::uint32_t to, std::uint32_t length, std::uint32_t distance) {
   oldDistances_[oldDistanceIndex_ & 3] = distance;
   ++oldDistanceIndex_;
   lastDistance_ = distance;
   lastLength_ = length;
-  remaining_ -= length;
 
   BYTE* const window = job_.window;
-  std::uint32_t to = unpackPosition_;
   std::uint32_t from = (to - distance) & kWindowMask;
-  // The common case, away from the window's end, needs no masking per byte.
+  // Away from the window's end no position needs masking, and the copy
+  // can go by blocks as long as it gives what a copy byte by byte gives:
+  // the source never overlaps the part of the target not yet written.
   if (to + length <= kWindowSize && from + length <= kWindowSize) {
-    for (std::uint32_t i = 0; i < length; ++i) window[to + i] = window[from + i];
-    unpackPosition_ = (to + length) & kWindowMask;
-    return;
+    BYTE* const target = window + to;
+    const BYTE* const source = window + from;
+    if (distance >= length) {
+      std::memmove(target, source, length);
+    } else if (distance >= 8) {
+      std::uint32_t i = 0;
+      for (; i + 8 <= length; i += 8) std::memcpy(target + i, source + i, 8);
+      for (; i < length; ++i) target[i] = source[i];
+    } else {
+      for (std::uint32_t i = 0; i < length; ++i) target[i] = source[i];
+    }
+    return (to + length) & kWindowMask;
   }
   for (std::uint32_t i = 0; i < length; ++i) {
     window[to] = window[from];
     to = (to + 1) & kWindowMask;
     from = (from + 1) & kWindowMask;
   }
-  unpackPosition_ = to;
+  return to;
 }
 
 void Rar20Unpacker::Flush() {

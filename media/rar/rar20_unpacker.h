@@ -52,7 +52,8 @@ class Rar20Unpacker {
   void Reset();
   void ReadTables();
   void DecodeLoop();
-  void CopyMatch(std::uint32_t length, std::uint32_t distance);
+  // Copies a match to window position `to` and answers the position after it.
+  std::uint32_t CopyMatch(std::uint32_t to, std::uint32_t length, std::uint32_t distance);
   void Flush();
 
   UnpackJob job_;
