@@ -6,12 +6,31 @@
 #include "tools/mediagen/creatures/fish.h"
 #include "tools/mediagen/image/image.h"
 #include "tools/mediagen/render/preview_renderer.h"
+#include "tools/mediagen/tank/tank.h"
+#include "tools/mediagen/tank/tank_layout.h"
 
 namespace mediagen {
 
 bool WriteGallery(const std::string& dir) {
   std::filesystem::create_directories(dir);
   bool ok = true;
+  {
+    TankAssets tank = BuildTank();
+    PreviewRenderer r(800, 600, Hex(0x003700));
+    for (const NamedImage& t : tank.textures) r.AddTexture(t.name, &t.image);
+    r.Draw(tank.model, 0, {Tank().box.Centre(), 0, 0, 0}, PreviewCamera{}, 150, false);
+    ok = WritePng(r.image(), dir + "/tank_camera.png") && ok;
+    PreviewCamera above;
+    above.eye = {-120, 700, -155};
+    above.pitchDeg = -89.9f;
+    PreviewRenderer top(800, 600, Hex(0x003700));
+    for (const NamedImage& t : tank.textures) top.AddTexture(t.name, &t.image);
+    top.Draw(tank.model, 0, {Tank().box.Centre(), 0, 0, 0}, above, 150, false);
+    ok = WritePng(top.image(), dir + "/tank_above.png") && ok;
+    std::printf("tank: %zu objects, %zu positions, %zu materials, %zu bones\n", tank.model.objects.size(),
+                tank.model.PositionCount(), tank.model.materials.size(), tank.model.bones.size());
+    for (const NamedImage& t : tank.textures) ok = WritePng(t.image, dir + "/tex_" + t.name + ".png") && ok;
+  }
   for (const FishSpecies& s : AllFishSpecies()) {
     FishAssets fish = BuildFish(s);
     std::string tex = s.name + ".tga";
