@@ -8,8 +8,8 @@
 
 namespace {
 
-TEST(Resources, TheEmbeddedIconMatchesItsSourceFile) {
-  const std::string source = ReadWholeFile(OCELOFT_SOURCE_DIR "/resources/oceloft.ico");
+TEST(Resources, TheEmbeddedIconMatchesTheGeneratedFile) {
+  const std::string source = ReadWholeFile(OCELOFT_BINARY_DIR "/media/tree/icon/oceloft.ico");
   ASSERT_FALSE(source.empty());
   const ResourceBytes icon = FindEmbeddedResource(3, 224);
   ASSERT_TRUE(icon);

@@ -73,7 +73,7 @@ std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries,
     PackedEntry p{&e, {}, kMethodStored, 0};
     if (e.directory) {
       p.flags = kEntryDirectory;
-    } else if (options.store || e.data.empty()) {
+    } else if (options.store || e.store || e.data.empty()) {
       p.packed = e.data;
     } else {
       const bool continues = options.solid && streamStarted;

@@ -15,6 +15,7 @@ struct ArchiveEntry {
   bool directory = false;
   std::vector<std::uint8_t> data;
   std::uint32_t dosTime = 0;  // MS-DOS date and time
+  bool store = false;         // store this file even when the archive compresses
 };
 
 struct ArchiveOptions {

@@ -19,13 +19,15 @@ namespace {
 using namespace rarpack;
 
 constexpr const char* kUsage =
-    "usage: rarpack a [--store] [--solid] [--time SECONDS] [-C DIR] ARCHIVE PATH...\n"
+    "usage: rarpack a [--store] [--store-file NAME]... [--solid] [--time SECONDS] [-C DIR] ARCHIVE PATH...\n"
     "       rarpack l ARCHIVE\n"
     "       rarpack t ARCHIVE\n"
     "       rarpack x ARCHIVE NAME [OUTFILE]\n"
     "\n"
     "  a  adds files and folders under their paths relative to DIR (default: .)\n"
     "     --store   store instead of compressing\n"
+    "     --store-file NAME\n"
+    "               store the entry NAME (as stored: backslashes) and compress the rest\n"
     "     --solid   one decompression state through all entries\n"
     "     --time    every entry gets this time (seconds since 1970); the\n"
     "               variable SOURCE_DATE_EPOCH does the same\n"
@@ -61,6 +63,7 @@ ResourceBlob BlobOf(const std::vector<std::uint8_t>& bytes) {
 
 int Add(int argc, char** argv) {
   ArchiveOptions options;
+  std::vector<std::string> storedNames;
   std::string base = ".";
   std::optional<long long> fixedTime;
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) fixedTime = std::atoll(epoch);
@@ -68,6 +71,8 @@ int Add(int argc, char** argv) {
   for (; i < argc && argv[i][0] == '-'; ++i) {
     if (std::strcmp(argv[i], "--store") == 0) {
       options.store = true;
+    } else if (std::strcmp(argv[i], "--store-file") == 0 && i + 1 < argc) {
+      storedNames.push_back(argv[++i]);
     } else if (std::strcmp(argv[i], "--solid") == 0) {
       options.solid = true;
     } else if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc) {
@@ -88,6 +93,9 @@ int Add(int argc, char** argv) {
       return 1;
     }
   }
+  for (ArchiveEntry& e : entries)
+    for (const std::string& name : storedNames)
+      if (e.name == name) e.store = true;
   const std::vector<std::uint8_t> archive = WriteArchive(entries, options);
   if (!WriteFile(archivePath, archive.data(), archive.size())) {
     std::fprintf(stderr, "rarpack: %s: cannot be written\n", archivePath);

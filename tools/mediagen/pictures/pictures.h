@@ -30,8 +30,9 @@ inline constexpr GlyphFile kGlyphFiles[15] = {
 Image MakeLoadingPicture(const Image& scene);
 Image MakePreviewBitmap(const Image& scene);  // 150 x 115
 Image MakeDialogBitmap(const Image& scene);   // 190 x 144
-Image MakeAboutBitmap(const Image& scene);    // 70 x 70
+// `portrait` is a fish seen from the side on a transparent background.
+Image MakeAboutBitmap(const Image& portrait);  // 70 x 70
 // The icon's picture at n x n pixels, with alpha.
-Image MakeIconPicture(int n);
+Image MakeIconPicture(const Image& portrait, int n);
 
 }  // namespace mediagen

@@ -64,6 +64,14 @@ std::vector<std::vector<V3>> PosedPositions(const Model& model, float animTime) 
   return out;
 }
 
+Image PreviewRenderer::Cutout() const {
+  Image out = colour_;
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x)
+      out.At(x, y).a = depth_[static_cast<std::size_t>(y) * out.width() + x] < 1e29f ? 1.0f : 0.0f;
+  return out;
+}
+
 PreviewRenderer::PreviewRenderer(int width, int height, Rgba clear)
     : colour_(width, height, clear), depth_(static_cast<std::size_t>(width) * height, 1e30f) {}
 

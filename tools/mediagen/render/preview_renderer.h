@@ -36,6 +36,8 @@ class PreviewRenderer {
   void Draw(const Model& model, float animTime, const Placement& place, const PreviewCamera& camera,
             std::uint32_t alphaRef, bool specular);
   const Image& image() const { return colour_; }
+  // The picture with alpha 0 wherever nothing was drawn.
+  Image Cutout() const;
 
  private:
   Image colour_;

@@ -1,0 +1,40 @@
+// A small synthesizer for the music: notes of a few soft instruments
+// rendered into a stereo buffer, and a room reverb. With `wrap` a buffer
+// is a loop: a note that rings past its end goes on at its start.
+#pragma once
+
+#include <vector>
+
+#include "tools/mediagen/sound/sounds.h"
+
+namespace mediagen {
+
+enum class Instrument { Pad, Bass, Bell, Harp };
+
+struct Note {
+  double start = 0, length = 0;  // seconds
+  int pitch = 60;                // MIDI number
+  float velocity = 1;
+  Instrument instrument = Instrument::Pad;
+  float pan = 0;  // -1 left ... 1 right
+};
+
+class Synth {
+ public:
+  Synth(std::size_t frames, bool wrap);
+  void Play(const Note& note);
+  // The room: a few damped echoes blended in at `wet`.
+  void Reverb(float wet);
+  // Scales so the loudest sample reaches `peak`.
+  void Normalize(float peak);
+  // Gain ramps at both ends (for a track that is played once).
+  void Fade(double inSeconds, double outSeconds);
+  Stereo Take() { return std::move(out_); }
+
+ private:
+  void Add(std::size_t frame, float left, float right);
+  Stereo out_;
+  bool wrap_;
+};
+
+}  // namespace mediagen

@@ -1,0 +1,50 @@
+#include <algorithm>
+#include <cmath>
+
+#include "tools/mediagen/core/rng.h"
+#include "tools/mediagen/sound/sounds.h"
+
+namespace mediagen {
+
+namespace {
+
+void Put16(std::vector<std::uint8_t>& out, unsigned v) {
+  out.push_back(v & 0xFF);
+  out.push_back((v >> 8) & 0xFF);
+}
+void Put32(std::vector<std::uint8_t>& out, unsigned v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+void Tag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeWav8(const Stereo& sound, int rate) {
+  const unsigned dataSize = static_cast<unsigned>(sound.samples.size());
+  std::vector<std::uint8_t> out;
+  Tag(out, "RIFF");
+  Put32(out, 36 + dataSize);
+  Tag(out, "WAVE");
+  Tag(out, "fmt ");
+  Put32(out, 16);
+  Put16(out, 1);  // PCM
+  Put16(out, 2);
+  Put32(out, static_cast<unsigned>(rate));
+  Put32(out, static_cast<unsigned>(rate) * 2);
+  Put16(out, 2);  // bytes per frame
+  Put16(out, 8);
+  Tag(out, "data");
+  Put32(out, dataSize);
+  // Eight bits are coarse: a little triangular dither keeps quiet passages
+  // from turning into a buzz.
+  Rng rng(476);
+  for (float s : sound.samples) {
+    float dither = (rng.Unit() - rng.Unit()) * 0.5f;
+    float v = std::clamp(s * 127.0f + 128.0f + dither, 0.0f, 255.0f);
+    out.push_back(static_cast<std::uint8_t>(std::lround(v)));
+  }
+  return out;
+}
+
+}  // namespace mediagen
