@@ -1,0 +1,246 @@
+// The exported operations of the audio library: the output device over SDL
+// audio, and thin locked calls into the mixer for everything else.
+#include <SDL.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/audio/audio_library.h"
+#include "platform/audio/mixer.h"
+
+#define AUDIO_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr Uint16 kDeviceBufferFrames = 1024;
+constexpr DWORD kNoValue = 0xFFFFFFFFu;
+
+struct Library {
+  AudioMixer mixer;
+  SDL_AudioDeviceID device = 0;  // 0 until BASS_Init succeeds
+  std::atomic<INT> lastError{kAudioOk};
+};
+
+// Never destroyed: at process exit the mixing thread may still be running
+// (an application that ends without BASS_Free), and it must not find its
+// channels gone. CloseOnUnload stops that thread first.
+Library& Lib() {
+  static Library* library = new Library;
+  return *library;
+}
+
+BOOL Result(bool ok, INT failure) {
+  Lib().lastError = ok ? kAudioOk : failure;
+  return ok ? TRUE : FALSE;
+}
+
+AudioHandle HandleResult(AudioHandle handle) {
+  Lib().lastError = handle != 0 ? kAudioOk : Lib().mixer.error();
+  return handle;
+}
+
+BOOL MixerResult(bool ok) { return Result(ok, Lib().mixer.error()); }
+
+void SDLCALL FillDeviceBuffer(void*, Uint8* stream, int length) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mixer.Mutex());
+  lib.mixer.Mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 4);
+}
+
+// Opens SDL audio without taking over SIGINT and SIGTERM: that is the
+// business of whoever runs the event loop, not of a sound library.
+bool StartSdlAudio() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) != 0) return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  const char* previous = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+  const bool hadHint = previous != nullptr;
+  char kept[16] = {};
+  if (hadHint) SDL_strlcpy(kept, previous, sizeof kept);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, hadHint ? kept : nullptr);
+  return ok;
+}
+
+bool Initialised() { return Lib().device != 0; }
+
+void CloseDevice() {
+  Library& lib = Lib();
+  SDL_AudioDeviceID device;
+  {
+    std::lock_guard lock(lib.mixer.Mutex());
+    device = lib.device;
+    lib.device = 0;
+  }
+  // Closing waits for the mixing thread, which takes the mixer's lock: the
+  // lock must not be held here.
+  if (device != 0) {
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+__attribute__((destructor)) void CloseOnUnload() { CloseDevice(); }
+
+}  // namespace
+
+AUDIO_EXPORT BOOL BASS_Init(INT device, DWORD frequency, DWORD flags, HWND, const void*) {
+  Library& lib = Lib();
+  (void)flags;  // 3D positioning is accepted: every sound plays unpositioned.
+  if (Initialised()) return Result(false, kAudioErrorAlreadyInitialised);
+  if ((device != 1 && device != -1) || frequency < 8000 || frequency > 192000) {
+    return Result(false, kAudioErrorParameter);
+  }
+  if (!StartSdlAudio()) return Result(false, kAudioErrorNoDevice);
+  SDL_AudioSpec wanted{};
+  wanted.freq = static_cast<int>(frequency);
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = kDeviceBufferFrames;
+  wanted.callback = FillDeviceBuffer;
+  SDL_AudioSpec obtained{};
+  {
+    std::lock_guard lock(lib.mixer.Mutex());
+    lib.mixer.Reset(frequency, kDeviceBufferFrames);
+  }
+  // No changes allowed: SDL converts to whatever the hardware wants, so the
+  // mixer always renders 16-bit stereo at the asked rate.
+  const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (opened == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return Result(false, kAudioErrorNoDevice);
+  }
+  {
+    std::lock_guard lock(lib.mixer.Mutex());
+    lib.device = opened;
+  }
+  SDL_PauseAudioDevice(opened, 0);
+  return Result(true, kAudioOk);
+}
+
+AUDIO_EXPORT INT BASS_ErrorGetCode() { return Lib().lastError; }
+
+AUDIO_EXPORT BOOL BASS_Start() {
+  if (!Initialised()) return Result(false, kAudioErrorNotInitialised);
+  SDL_PauseAudioDevice(Lib().device, 0);
+  return Result(true, kAudioOk);
+}
+
+AUDIO_EXPORT BOOL BASS_Stop() {
+  if (!Initialised()) return Result(false, kAudioErrorNotInitialised);
+  SDL_PauseAudioDevice(Lib().device, 1);
+  return Result(true, kAudioOk);
+}
+
+AUDIO_EXPORT BOOL BASS_Free() {
+  if (!Initialised()) return Result(false, kAudioErrorNotInitialised);
+  CloseDevice();
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mixer.Mutex());
+  lib.mixer.Reset(44100, 1);
+  return Result(true, kAudioOk);
+}
+
+AUDIO_EXPORT DWORD BASS_GetVolume() {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mixer.Mutex());
+  if (!Initialised()) {
+    Result(false, kAudioErrorNotInitialised);
+    return kNoValue;
+  }
+  Result(true, kAudioOk);
+  return lib.mixer.OutputVolume();
+}
+
+AUDIO_EXPORT BOOL BASS_SetVolume(DWORD volume) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mixer.Mutex());
+  if (!Initialised()) return Result(false, kAudioErrorNotInitialised);
+  lib.mixer.SetOutputVolume(volume);
+  return Result(true, kAudioOk);
+}
+
+AUDIO_EXPORT BOOL BASS_Set3DFactors(float, float, float) {
+  // Nothing is positioned, so the factors change nothing audible; they are
+  // accepted once the device is open.
+  return Result(Initialised(), kAudioErrorNotInitialised);
+}
+
+AUDIO_EXPORT void BASS_Apply3D() {}
+
+AUDIO_EXPORT DWORD BASS_SetConfig(DWORD option, DWORD value) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mixer.Mutex());
+  if (option == kAudioConfigStreamVolume) {
+    lib.mixer.SetStreamVolume(value);
+    Result(true, kAudioOk);
+    return lib.mixer.StreamVolume();
+  }
+  if (option == kAudioConfigSampleVolume) {
+    lib.mixer.SetSampleVolume(value);
+    Result(true, kAudioOk);
+    return lib.mixer.SampleVolume();
+  }
+  Result(false, kAudioErrorParameter);
+  return kNoValue;
+}
+
+AUDIO_EXPORT AudioHandle BASS_StreamCreateFile(BOOL memory, const void* data, DWORD offset, DWORD length,
+                                               DWORD flags) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mixer.Mutex());
+  if (!Initialised()) return Result(false, kAudioErrorNotInitialised);
+  if (!memory || data == nullptr || length == 0) return Result(false, kAudioErrorParameter);
+  return HandleResult(lib.mixer.CreateStream(static_cast<const std::uint8_t*>(data) + offset, length, flags));
+}
+
+AUDIO_EXPORT AudioHandle BASS_SampleLoad(BOOL memory, const void* data, DWORD offset, DWORD length,
+                                         DWORD maxPlaybacks, DWORD flags) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mixer.Mutex());
+  if (!Initialised()) return Result(false, kAudioErrorNotInitialised);
+  if (!memory || data == nullptr || length == 0) return Result(false, kAudioErrorParameter);
+  return HandleResult(
+      lib.mixer.LoadSample(static_cast<const std::uint8_t*>(data) + offset, length, maxPlaybacks, flags));
+}
+
+AUDIO_EXPORT AudioHandle BASS_SampleGetChannel(AudioHandle sample, BOOL onlyNew) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mixer.Mutex());
+  return HandleResult(lib.mixer.GetSampleChannel(sample, onlyNew != 0));
+}
+
+AUDIO_EXPORT BOOL BASS_SampleStop(AudioHandle sample) {
+  std::lock_guard lock(Lib().mixer.Mutex());
+  return MixerResult(Lib().mixer.StopSample(sample));
+}
+
+AUDIO_EXPORT BOOL BASS_SampleFree(AudioHandle sample) {
+  std::lock_guard lock(Lib().mixer.Mutex());
+  return MixerResult(Lib().mixer.FreeSample(sample));
+}
+
+AUDIO_EXPORT BOOL BASS_StreamFree(AudioHandle stream) {
+  std::lock_guard lock(Lib().mixer.Mutex());
+  return MixerResult(Lib().mixer.FreeStream(stream));
+}
+
+AUDIO_EXPORT DWORD BASS_ChannelIsActive(AudioHandle channel) {
+  std::lock_guard lock(Lib().mixer.Mutex());
+  return Lib().mixer.IsActive(channel) ? 1 : 0;
+}
+
+AUDIO_EXPORT BOOL BASS_ChannelPlay(AudioHandle channel, BOOL restart) {
+  std::lock_guard lock(Lib().mixer.Mutex());
+  return MixerResult(Lib().mixer.Play(channel, restart != 0));
+}
+
+AUDIO_EXPORT BOOL BASS_ChannelSetFlags(AudioHandle channel, DWORD flags) {
+  std::lock_guard lock(Lib().mixer.Mutex());
+  return MixerResult(Lib().mixer.SetFlags(channel, flags));
+}
+
+AUDIO_EXPORT AudioHandle BASS_ChannelSetSync(AudioHandle channel, DWORD type, DWORD, AudioSyncProc proc,
+                                             DWORD user) {
+  std::lock_guard lock(Lib().mixer.Mutex());
+  return HandleResult(Lib().mixer.SetSync(channel, type, proc, user));
+}
