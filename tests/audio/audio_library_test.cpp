@@ -16,9 +16,7 @@ class AudioLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     output = folder.path() + "/out.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    fixtures::CaptureOutput(output);
     module = dlopen(OCELOFT_AUDIO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
   }

@@ -170,6 +170,12 @@ std::size_t LongestQuiet(const std::vector<std::int16_t>& stereo, std::size_t fi
   return longest;
 }
 
+void CaptureOutput(const std::string& file) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+}
+
 std::vector<std::int16_t> ReadPcm(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

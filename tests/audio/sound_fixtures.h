@@ -35,6 +35,10 @@ std::size_t FirstSound(const std::vector<std::int16_t>& stereo, int threshold = 
 std::size_t LongestQuiet(const std::vector<std::int16_t>& stereo, std::size_t first, std::size_t last,
                          int threshold = 200);
 
+// Sends the audio output of this process to file (SDL's disk driver), as
+// fast as it can be mixed.
+void CaptureOutput(const std::string& file);
+
 // Interleaved 16-bit samples of a raw output file.
 std::vector<std::int16_t> ReadPcm(const std::string& path);
 

@@ -1,0 +1,190 @@
+// The sound system's calls into the library, observed through a stand-in
+// library that records them.
+#include "sound/sound_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "sound/sound_test_support.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void NoSync(DWORD, DWORD, DWORD, DWORD) {}
+
+class SoundSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    trace = folder.path() + "/trace.txt";
+    setenv("FAKE_AUDIO_TRACE", trace.c_str(), 1);
+    unsetenv("FAKE_AUDIO_INIT_ERROR");
+    unsetenv("FAKE_AUDIO_ACTIVE");
+    setenv("FAKE_AUDIO_VOLUME", "0x150", 1);  // only the low 8 bits count: 80
+    resources.Serve(kAudioLibraryResourceType, kAudioLibraryResourceId,
+                    sound_test::ReadFile(OCELOFT_FAKE_AUDIO_LIBRARY));
+  }
+
+  // The calls recorded since the last time this was asked.
+  Lines Calls() {
+    const auto bytes = sound_test::ReadFile(trace);
+    Lines lines;
+    std::string line;
+    for (const std::uint8_t c : bytes) {
+      if (c == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else {
+        line += static_cast<char>(c);
+      }
+    }
+    Lines fresh(lines.begin() + static_cast<std::ptrdiff_t>(seen), lines.end());
+    seen = lines.size();
+    return fresh;
+  }
+
+  sound_test::TemporaryFolderScope folder;
+  sound_test::ServedResources resources;
+  std::string trace;
+  std::size_t seen = 0;
+  SoundSystem sound;
+  const std::uint8_t data[16] = {};
+};
+
+TEST_F(SoundSystemTest, InitOpensTheDeviceAndShutdownPutsEverythingBack) {
+  sound.masterVolume = 50;
+  sound.Init(4242);
+  EXPECT_EQ(Calls(), (Lines{"Init 1 44100 4 4242", "Start", "GetVolume", "SetVolume 50", "Set3DFactors -1 1 -1",
+                            "Apply3D"}));
+  EXPECT_EQ(sound.enabled, 1);
+  EXPECT_EQ(sound.savedVolume, 80);
+
+  // The library sits in a private "bas..." file of the temporary folder.
+  const auto files = folder.LibraryFiles();
+  ASSERT_EQ(files.size(), 1u);
+  struct stat info {};
+  ASSERT_EQ(stat((folder.path() + "/" + files[0]).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(sound_test::ReadFile(folder.path() + "/" + files[0]), sound_test::ReadFile(OCELOFT_FAKE_AUDIO_LIBRARY));
+
+  sound.SetStreamVolume(40);
+  sound.SetSampleVolume(120);
+  EXPECT_EQ(sound.LoadSampleFromMemory(data, sizeof data, 0), 0);
+  EXPECT_EQ(sound.LoadStreamFromMemory(data, sizeof data, 0), 0);
+  EXPECT_EQ(sound.LoadStreamFromMemory(data, 2, 0), 1);  // fails, still listed
+  EXPECT_EQ(Calls(), (Lines{"SetConfig 5 40", "SetConfig 4 120", "SampleLoad 1 0 16 1 0 -> 201",
+                            "StreamCreateFile 1 0 16 0 -> 102", "StreamCreateFile 1 0 2 0 -> 0"}));
+  EXPECT_STREQ(sound.samples[0].name, "Sample");
+  EXPECT_STREQ(sound.streams[0].name, "Stream");
+  EXPECT_TRUE(sound.streams[0].loaded);
+  EXPECT_FALSE(sound.streams[1].loaded);
+
+  sound.Shutdown();
+  EXPECT_EQ(Calls(), (Lines{"SetVolume 80", "SampleStop 201", "SampleFree 201", "StreamFree 102", "StreamFree 0",
+                            "Stop", "Free"}));
+  EXPECT_EQ(sound.enabled, 0);
+  EXPECT_TRUE(folder.LibraryFiles().empty());
+  EXPECT_EQ(sound.streams.size(), 2u);  // the lists stay
+
+  sound.Shutdown();
+  sound.PlayStream(0, false);
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(SoundSystemTest, StreamsPlayFromTheStartAndOnlyWhenLoaded) {
+  sound.Init(0);
+  sound.LoadStreamFromMemory(data, sizeof data, 0);
+  sound.LoadStreamFromMemory(data, 2, 0);
+  Calls();
+  for (const int index : {-1, 1, 2}) {
+    sound.PlayStream(index, true);
+    sound.SetStreamSync(index, kAudioSyncEnd, NoSync);
+  }
+  EXPECT_TRUE(Calls().empty());
+  sound.PlayStream(0, true);
+  sound.PlayStream(0, false);
+  sound.SetStreamSync(0, kAudioSyncEnd, NoSync);
+  EXPECT_EQ(Calls(), (Lines{"ChannelPlay 101 1", "ChannelSetFlags 101 4", "ChannelPlay 101 1", "ChannelSetFlags 101 0",
+                            "ChannelSetSync 101 2 0 proc 0"}));
+}
+
+TEST_F(SoundSystemTest, ASampleStillPlayingIsNotStartedAgain) {
+  sound.Init(0);
+  sound.LoadSampleFromMemory(data, sizeof data, 0);
+  Calls();
+  sound.PlaySample(0, true);
+  EXPECT_EQ(Calls(), (Lines{"ChannelIsActive 0", "SampleGetChannel 201 0 -> 302", "ChannelPlay 302 1",
+                            "ChannelSetFlags 302 4"}));
+  EXPECT_EQ(sound.samples[0].channel, 302u);
+  setenv("FAKE_AUDIO_ACTIVE", "1", 1);
+  sound.PlaySample(0, true);
+  EXPECT_EQ(Calls(), (Lines{"ChannelIsActive 302"}));
+  setenv("FAKE_AUDIO_ACTIVE", "0", 1);
+  sound.PlaySample(0, false);
+  EXPECT_EQ(Calls(), (Lines{"ChannelIsActive 302", "SampleGetChannel 201 0 -> 303", "ChannelPlay 303 1",
+                            "ChannelSetFlags 303 0"}));
+}
+
+TEST_F(SoundSystemTest, ADeviceWithout3DStillPlaysAnyOtherFailureSilences) {
+  struct Case {
+    const char* error;
+    INT enabled;
+    Lines init, volume, shutdown;
+  };
+  const std::vector<Case> cases = {
+      {"21", 1, {"Init 1 44100 4 0", "Set3DFactors -1 1 -1", "Apply3D"}, {"SetVolume 60"},
+       {"SetVolume 0", "Stop", "Free"}},
+      {"2", 0, {"Init 1 44100 4 0", "Set3DFactors -1 1 -1", "Apply3D"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    setenv("FAKE_AUDIO_INIT_ERROR", c.error, 1);
+    SoundSystem system;
+    system.Init(0);
+    EXPECT_EQ(Calls(), c.init);
+    EXPECT_EQ(system.enabled, c.enabled);
+    system.SetMasterVolume(60);
+    EXPECT_EQ(Calls(), c.volume);
+    system.Shutdown();
+    EXPECT_EQ(Calls(), c.shutdown);
+    EXPECT_TRUE(folder.LibraryFiles().empty());
+  }
+}
+
+TEST_F(SoundSystemTest, ALibraryThatCannotBeBoundLeavesSoundOffAndNothingBehind) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> image;
+    bool temporaryFolderMissing;
+  };
+  const std::vector<Case> cases = {
+      {"no resource", {}, false},
+      {"not a library", std::vector<std::uint8_t>(4096, 0x90), false},
+      {"an export missing", sound_test::ReadFile(OCELOFT_FAKE_AUDIO_LIBRARY_INCOMPLETE), false},
+      {"no temporary folder", sound_test::ReadFile(OCELOFT_FAKE_AUDIO_LIBRARY), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resources.Serve(kAudioLibraryResourceType, kAudioLibraryResourceId, c.image);
+    if (c.temporaryFolderMissing) setenv("TMPDIR", (folder.path() + "/missing").c_str(), 1);
+    SoundSystem system;
+    system.Init(0);
+    EXPECT_EQ(system.enabled, 0);
+    EXPECT_FALSE(system.library().loaded());
+    EXPECT_EQ(system.LoadStreamFromMemory(data, sizeof data, 0), 0);
+    EXPECT_EQ(system.LoadSampleFromMemory(data, sizeof data, 0), 0);
+    EXPECT_FALSE(system.streams[0].loaded);
+    EXPECT_FALSE(system.samples[0].loaded);
+    system.SetStreamVolume(40);
+    system.PlayStream(0, true);
+    system.PlaySample(0, true);
+    system.Shutdown();
+    EXPECT_TRUE(Calls().empty());
+    setenv("TMPDIR", folder.path().c_str(), 1);
+    EXPECT_TRUE(folder.LibraryFiles().empty());
+  }
+}
+
+}  // namespace
