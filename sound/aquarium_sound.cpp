@@ -21,14 +21,14 @@ AquariumSoundState state;
 // A missing or empty resource is not loaded: its index stays -1 and playing
 // it does nothing.
 int LoadStream(SoundSystem& system, int id) {
-  const ResourceBytes bytes = FindSoundResource(kSoundResourceType, id);
-  if (bytes.data == nullptr || bytes.size == 0) return -1;
+  const LockedResource bytes = LockSoundResource(kSoundResourceType, id);
+  if (bytes.data == nullptr) return -1;
   return system.LoadStreamFromMemory(bytes.data, bytes.size, 0);
 }
 
 int LoadSample(SoundSystem& system, int id) {
-  const ResourceBytes bytes = FindSoundResource(kSoundResourceType, id);
-  if (bytes.data == nullptr || bytes.size == 0) return -1;
+  const LockedResource bytes = LockSoundResource(kSoundResourceType, id);
+  if (bytes.data == nullptr) return -1;
   return system.LoadSampleFromMemory(bytes.data, bytes.size, 0);
 }
 

@@ -1,28 +1,18 @@
 #include "sound/audio_library_module.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+
+#include "platform/system/dynamic_library.h"
+#include "platform/system/temp_files.h"
 
 namespace {
 
-// The user's temporary folder: $TMPDIR when set, the system's otherwise.
-const char* TemporaryFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
-}
-
-// Creates a new, uniquely named file "bas..." readable by its owner only,
-// and writes the image into it. Returns false (leaving no file) on failure.
-bool WriteTemporaryFile(const void* image, std::size_t size, char (&name)[260]) {
-  const int length = std::snprintf(name, sizeof name, "%s/basXXXXXX", TemporaryFolder());
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof name) return false;
-  const int fd = mkostemp(name, O_CLOEXEC);
+// Writes the whole image over the (new, empty) file.
+bool WriteImage(const char* name, const void* image, std::size_t size) {
+  const int fd = open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return false;
   const char* from = static_cast<const char*>(image);
   std::size_t left = size;
@@ -33,17 +23,12 @@ bool WriteTemporaryFile(const void* image, std::size_t size, char (&name)[260]) 
     from += written;
     left -= static_cast<std::size_t>(written);
   }
-  const bool closed = close(fd) == 0;
-  if (left != 0 || !closed) {
-    unlink(name);
-    return false;
-  }
-  return true;
+  return close(fd) == 0 && left == 0;
 }
 
 template <typename Fn>
-bool Bind(void* module, const char* name, Fn& slot) {
-  slot = reinterpret_cast<Fn>(dlsym(module, name));
+bool Bind(HMODULE module, const char* name, Fn& slot) {
+  slot = reinterpret_cast<Fn>(GetProcAddress(module, name));
   return slot != nullptr;
 }
 
@@ -51,16 +36,20 @@ bool Bind(void* module, const char* name, Fn& slot) {
 
 bool AudioLibraryModule::Load(const void* image, std::size_t size) {
   if (loaded() || image == nullptr || size == 0) return false;
-  if (!WriteTemporaryFile(image, size, fileName_)) {
+  char folder[MAX_PATH];
+  const DWORD length = GetTempPathA(MAX_PATH, folder);
+  if (length == 0 || length >= MAX_PATH || GetTempFileNameA(folder, "bas", 0, fileName_) == 0) {
     fileName_[0] = '\0';
     return false;
   }
-  module_ = dlopen(fileName_, RTLD_NOW | RTLD_LOCAL);
-  if (module_ != nullptr && BindAll()) return true;
-  if (module_ != nullptr) dlclose(module_);
+  if (WriteImage(fileName_, image, size)) {
+    module_ = LoadLibraryA(fileName_);
+    if (module_ != nullptr && BindAll()) return true;
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
   module_ = nullptr;
   functions_ = AudioFunctions{};
-  unlink(fileName_);
+  DeleteFileA(fileName_);
   fileName_[0] = '\0';
   return false;
 }
@@ -86,8 +75,8 @@ bool AudioLibraryModule::BindAll() {
 void AudioLibraryModule::Unload() {
   functions_ = AudioFunctions{};
   if (module_ == nullptr) return;
-  dlclose(module_);
+  FreeLibrary(module_);
   module_ = nullptr;
-  unlink(fileName_);
+  DeleteFileA(fileName_);
   fileName_[0] = '\0';
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/audio/audio_library.h"
+#include "platform/win32/win32.h"
 
 struct AudioFunctions {
   AudioInitFn Init = nullptr;
@@ -45,7 +46,7 @@ class AudioLibraryModule {
  private:
   bool BindAll();
 
-  void* module_ = nullptr;
+  HMODULE module_ = nullptr;
   char fileName_[260] = {};
   AudioFunctions functions_;
 };

@@ -1,17 +1,13 @@
 #include "sound/sound_resources.h"
 
-namespace {
+#include "platform/resources/resources.h"
 
-ResourceBytes FindEmbeddedResource(const char*, int) { return {}; }
-
-SoundResourceLookup currentLookup = FindEmbeddedResource;
-
-}  // namespace
-
-ResourceBytes FindSoundResource(const char* type, int id) { return currentLookup(type, id); }
-
-SoundResourceLookup SetSoundResourceLookup(SoundResourceLookup lookup) {
-  const SoundResourceLookup previous = currentLookup;
-  currentLookup = lookup != nullptr ? lookup : FindEmbeddedResource;
-  return previous;
+LockedResource LockSoundResource(const char* type, int id) {
+  const HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(static_cast<UINT>(id)), type);
+  if (found == nullptr) return {};
+  const DWORD size = SizeofResource(nullptr, found);
+  if (size == 0) return {};
+  const void* data = LockResource(LoadResource(nullptr, found));
+  if (data == nullptr) return {};
+  return {data, size};
 }

@@ -1,18 +1,14 @@
-// Where the sound code finds the resources it plays and the audio library
-// it binds: the executable's embedded resources, or what a test serves.
+// The executable's resources the sound code uses in place: the audio
+// library ("BASS" 471) and the tracks and effect ("SOUND").
 #pragma once
 
 #include "platform/win32/win32.h"
 
-struct ResourceBytes {
-  const void* data = nullptr;
+struct LockedResource {
+  const void* data = nullptr;  // valid for the whole process
   DWORD size = 0;
 };
 
-// The resource of that type and id, valid for the whole process; empty
-// (null, 0) when there is none.
-ResourceBytes FindSoundResource(const char* type, int id);
-
-// Tests replace the lookup with their own table; returns the one before.
-using SoundResourceLookup = ResourceBytes (*)(const char* type, int id);
-SoundResourceLookup SetSoundResourceLookup(SoundResourceLookup lookup);
+// FindResourceA (null module), SizeofResource, LoadResource, LockResource;
+// empty (null, 0) for a resource that is missing or holds nothing.
+LockedResource LockSoundResource(const char* type, int id);

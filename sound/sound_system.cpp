@@ -23,7 +23,7 @@ SoundSystem::~SoundSystem() {
 }
 
 bool SoundSystem::LoadLibrary() {
-  const ResourceBytes image = FindSoundResource(kAudioLibraryResourceType, kAudioLibraryResourceId);
+  const LockedResource image = LockSoundResource(kAudioLibraryResourceType, kAudioLibraryResourceId);
   return library_.Load(image.data, image.size);
 }
 

@@ -6,28 +6,23 @@
 
 namespace sound_test {
 
-std::map<std::pair<std::string, int>, std::vector<std::uint8_t>> ServedResources::table_;
-
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-ServedResources::ServedResources() : previous_(SetSoundResourceLookup(Find)) { table_.clear(); }
+ServedResources::ServedResources() { SetResourceTableForTesting(&table_); }
 
-ServedResources::~ServedResources() {
-  SetSoundResourceLookup(previous_);
-  table_.clear();
-}
+ServedResources::~ServedResources() { SetResourceTableForTesting(nullptr); }
 
 void ServedResources::Serve(const char* type, int id, std::vector<std::uint8_t> bytes) {
-  table_[{type, id}] = std::move(bytes);
-}
-
-ResourceBytes ServedResources::Find(const char* type, int id) {
-  const auto found = table_.find({type, id});
-  if (found == table_.end()) return {};
-  return {found->second.data(), static_cast<DWORD>(found->second.size())};
+  bytes_[{type, id}] = std::move(bytes);
+  entries_.clear();
+  for (const auto& [key, data] : bytes_) {
+    entries_.push_back(EmbeddedResource{key.first.c_str(), 0, static_cast<UINT>(key.second), data.data(),
+                                        data.data() + data.size()});
+  }
+  table_ = {entries_.data(), entries_.size()};
 }
 
 TemporaryFolderScope::TemporaryFolderScope() { setenv("TMPDIR", path().c_str(), 1); }

@@ -10,23 +10,25 @@
 #include <vector>
 
 #include "audio/sound_fixtures.h"
-#include "sound/sound_resources.h"
+#include "platform/resources/resources.h"
 
 namespace sound_test {
 
 std::vector<std::uint8_t> ReadFile(const std::string& path);
 
-// While it lives, FindSoundResource answers from this table only.
+// While it lives, the executable's resources are these and no others.
 class ServedResources {
  public:
   ServedResources();
   ~ServedResources();
+  ServedResources(const ServedResources&) = delete;
+  ServedResources& operator=(const ServedResources&) = delete;
   void Serve(const char* type, int id, std::vector<std::uint8_t> bytes);
 
  private:
-  static ResourceBytes Find(const char* type, int id);
-  static std::map<std::pair<std::string, int>, std::vector<std::uint8_t>> table_;
-  SoundResourceLookup previous_;
+  std::map<std::pair<std::string, int>, std::vector<std::uint8_t>> bytes_;
+  std::vector<EmbeddedResource> entries_;
+  EmbeddedResourceTable table_{};
 };
 
 // A private folder that is the user's temporary folder while it lives.
