@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 struct AudioMixer::Sample {
   AudioHandle handle = 0;
@@ -67,7 +68,9 @@ AudioMixer::Sample* AudioMixer::FindSample(AudioHandle handle) const {
   return nullptr;
 }
 
-AudioHandle AudioMixer::CreateStream(const std::uint8_t* data, std::size_t size, DWORD flags) {
+// Running out of memory is an answer of the library, never an exception
+// through its C interface.
+AudioHandle AudioMixer::CreateStream(const std::uint8_t* data, std::size_t size, DWORD flags) try {
   std::unique_ptr<VorbisStreamSource> source = VorbisStreamSource::Open(data, size, deviceRate_);
   if (!source) return Fail(kAudioErrorFormat);
   auto voice = std::make_unique<Voice>();
@@ -76,12 +79,16 @@ AudioHandle AudioMixer::CreateStream(const std::uint8_t* data, std::size_t size,
   voice->loop = (flags & kAudioFlagLoop) != 0;
   voices_.push_back(std::move(voice));
   return voices_.back()->handle;
+} catch (const std::bad_alloc&) {
+  return Fail(kAudioErrorMemory);
 }
 
-AudioHandle AudioMixer::LoadSample(const std::uint8_t* data, std::size_t size, DWORD maxPlaybacks, DWORD flags) {
+AudioHandle AudioMixer::LoadSample(const std::uint8_t* data, std::size_t size, DWORD maxPlaybacks,
+                                   DWORD flags) try {
   if (maxPlaybacks == 0) return Fail(kAudioErrorParameter);
   WavInfo wav;
   if (!ReadWav(data, size, &wav)) return Fail(kAudioErrorFormat);
+  if (ConvertedFrames(wav, deviceRate_) > kMaxSampleFrames) return Fail(kAudioErrorMemory);
   auto sample = std::make_unique<Sample>();
   sample->handle = NewHandle();
   sample->frames = ConvertWav(wav, deviceRate_);
@@ -89,6 +96,8 @@ AudioHandle AudioMixer::LoadSample(const std::uint8_t* data, std::size_t size, D
   sample->flags = flags;
   samples_.push_back(std::move(sample));
   return samples_.back()->handle;
+} catch (const std::bad_alloc&) {
+  return Fail(kAudioErrorMemory);
 }
 
 AudioHandle AudioMixer::GetSampleChannel(AudioHandle handle, bool onlyNew) {

@@ -2,54 +2,91 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+namespace {
+
+using Memory = VorbisStreamSource::Memory;
+
+size_t ReadMemory(void* to, size_t size, size_t count, void* source) {
+  Memory& memory = *static_cast<Memory*>(source);
+  if (size == 0) return 0;
+  const std::size_t items = std::min(count, (memory.size - memory.position) / size);
+  std::memcpy(to, memory.data + memory.position, items * size);
+  memory.position += items * size;
+  return items;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+  Memory& memory = *static_cast<Memory*>(source);
+  const ogg_int64_t base = whence == SEEK_SET   ? 0
+                           : whence == SEEK_CUR ? static_cast<ogg_int64_t>(memory.position)
+                                                : static_cast<ogg_int64_t>(memory.size);
+  const ogg_int64_t target = base + offset;
+  if (target < 0 || target > static_cast<ogg_int64_t>(memory.size)) return -1;
+  memory.position = static_cast<std::size_t>(target);
+  return 0;
+}
+
+long TellMemory(void* source) { return static_cast<long>(static_cast<Memory*>(source)->position); }
+
+}  // namespace
+
+VorbisStreamSource::VorbisStreamSource(const std::uint8_t* data, std::size_t size, std::uint32_t deviceRate)
+    : memory_{data, size, 0}, file_(std::make_unique<OggVorbis_File>()), deviceRate_(deviceRate) {}
 
 std::unique_ptr<VorbisStreamSource> VorbisStreamSource::Open(const std::uint8_t* data, std::size_t size,
                                                              std::uint32_t deviceRate) {
-  if (data == nullptr || size == 0 || size > INT_MAX) return nullptr;
-  int error = 0;
-  stb_vorbis* vorbis = stb_vorbis_open_memory(data, static_cast<int>(size), &error, nullptr);
-  if (vorbis == nullptr) return nullptr;
-  const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-  if (info.sample_rate == 0 || info.channels <= 0) {
-    stb_vorbis_close(vorbis);
-    return nullptr;
-  }
-  return std::unique_ptr<VorbisStreamSource>(new VorbisStreamSource(
-      vorbis, info.sample_rate, static_cast<std::uint32_t>(info.channels), deviceRate));
+  if (data == nullptr || size == 0 || size > static_cast<std::size_t>(LONG_MAX)) return nullptr;
+  std::unique_ptr<VorbisStreamSource> source(new VorbisStreamSource(data, size, deviceRate));
+  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+  if (ov_open_callbacks(&source->memory_, source->file_.get(), nullptr, 0, callbacks) != 0) return nullptr;
+  source->opened_ = true;
+  const vorbis_info* info = ov_info(source->file_.get(), -1);
+  if (info == nullptr || info->rate <= 0 || info->channels <= 0) return nullptr;
+  return source;
 }
 
-VorbisStreamSource::VorbisStreamSource(stb_vorbis* vorbis, std::uint32_t sourceRate, std::uint32_t channels,
-                                       std::uint32_t deviceRate)
-    : vorbis_(vorbis), channels_(channels) {
-  resampler_.Configure(sourceRate, deviceRate);
+VorbisStreamSource::~VorbisStreamSource() {
+  if (opened_) ov_clear(file_.get());
 }
-
-VorbisStreamSource::~VorbisStreamSource() { stb_vorbis_close(vorbis_); }
 
 void VorbisStreamSource::Rewind() {
-  stb_vorbis_seek_start(vorbis_);
+  if (ov_pcm_seek(file_.get(), 0) != 0) ov_raw_seek(file_.get(), 0);
   resampler_.Reset();
   pendingPos_ = pendingCount_ = 0;
 }
 
 bool VorbisStreamSource::Refill() {
-  float* planes[2] = {decoded_[0], decoded_[1]};
-  const int got = stb_vorbis_get_samples_float(vorbis_, 2, planes, static_cast<int>(kChunkFrames));
-  if (got <= 0) return false;
-  // A mono stream plays on both sides; beyond two channels only the first
-  // two are heard.
-  const float* right = channels_ == 1 ? decoded_[0] : decoded_[1];
-  for (int i = 0; i < got; ++i) {
-    pending_[i * 2] = decoded_[0][i];
-    pending_[i * 2 + 1] = right[i];
+  for (;;) {
+    float** planes = nullptr;
+    int link = 0;
+    const long got = ov_read_float(file_.get(), &planes, kChunkFrames, &link);
+    if (got == OV_HOLE) continue;  // a damaged page skipped: decoding goes on after it
+    if (got <= 0) return false;
+    const vorbis_info* info = ov_info(file_.get(), link);
+    if (info == nullptr || info->channels <= 0 || info->rate <= 0) return false;
+    if (link != link_) {
+      // A chained stream may change its rate from one link to the next.
+      resampler_.Configure(static_cast<std::uint32_t>(info->rate), deviceRate_);
+      link_ = link;
+    }
+    // A mono stream plays on both sides; beyond two channels only the first
+    // two are heard.
+    const float* left = planes[0];
+    const float* right = info->channels == 1 ? planes[0] : planes[1];
+    for (long i = 0; i < got; ++i) {
+      pending_[i * 2] = left[i];
+      pending_[i * 2 + 1] = right[i];
+    }
+    pendingPos_ = 0;
+    pendingCount_ = static_cast<std::size_t>(got);
+    return true;
   }
-  pendingPos_ = 0;
-  pendingCount_ = static_cast<std::size_t>(got);
-  return true;
 }
 
 std::size_t VorbisStreamSource::Read(float* out, std::size_t frames) {
@@ -70,6 +107,11 @@ std::size_t VorbisStreamSource::Read(float* out, std::size_t frames) {
     }
   }
   return written;
+}
+
+std::uint64_t ConvertedFrames(const WavInfo& wav, std::uint32_t deviceRate) {
+  if (wav.sampleRate == deviceRate) return wav.frameCount;
+  return static_cast<std::uint64_t>(wav.frameCount) * deviceRate / wav.sampleRate + 2;
 }
 
 std::vector<float> ConvertWav(const WavInfo& wav, std::uint32_t deviceRate) {
@@ -98,8 +140,7 @@ std::vector<float> ConvertWav(const WavInfo& wav, std::uint32_t deviceRate) {
   stereo.push_back(lastLeft);
   stereo.push_back(lastRight);
   const std::size_t inFrames = wav.frameCount + 1;
-  std::vector<float> converted(
-      (static_cast<std::uint64_t>(wav.frameCount) * deviceRate / wav.sampleRate + 2) * 2);
+  std::vector<float> converted(ConvertedFrames(wav, deviceRate) * 2);
   std::size_t consumed = 0;
   const std::size_t written =
       resampler.Process(stereo.data(), inFrames, &consumed, converted.data(), converted.size() / 2);

@@ -10,8 +10,6 @@
 
 #include "audio/sound_fixtures.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
 
 namespace {
 
@@ -95,9 +93,10 @@ std::vector<std::int16_t> Solo(const std::vector<std::uint8_t>& ogg, std::size_t
 }
 
 std::size_t LengthOf(const std::vector<std::uint8_t>& ogg) {
-  stb_vorbis* vorbis = stb_vorbis_open_memory(ogg.data(), static_cast<int>(ogg.size()), nullptr, nullptr);
-  const std::size_t length = stb_vorbis_stream_length_in_samples(vorbis);
-  stb_vorbis_close(vorbis);
+  auto source = VorbisStreamSource::Open(ogg.data(), ogg.size(), 44100);
+  std::vector<float> buffer(2 * 4096);
+  std::size_t length = 0;
+  for (std::size_t got = 4096; got == 4096; length += got) got = source->Read(buffer.data(), 4096);
   return length;
 }
 
@@ -238,6 +237,10 @@ TEST_F(MixerTest, RefusesDataItCannotDecodeAndUnknownHandles) {
   EXPECT_EQ(mixer.CreateStream(ogg.data(), ogg.size() / 50, 0), 0u);  // cut inside its headers
   EXPECT_EQ(mixer.LoadSample(junk.data(), junk.size(), 1, 0), 0u);
   EXPECT_EQ(mixer.error(), kAudioErrorFormat);
+  // 1000 frames at 1 Hz would be 44.1 million frames at the device's rate.
+  const auto slow = fixtures::Wav(1, 1, 8, std::vector<std::uint8_t>(1000, 128));
+  EXPECT_EQ(mixer.LoadSample(slow.data(), slow.size(), 1, 0), 0u);
+  EXPECT_EQ(mixer.error(), kAudioErrorMemory);
   EXPECT_FALSE(mixer.Play(12345, true));
   EXPECT_EQ(mixer.error(), kAudioErrorHandle);
   EXPECT_FALSE(mixer.IsActive(0));
