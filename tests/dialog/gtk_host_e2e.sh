@@ -26,7 +26,7 @@ drag 68 61 128 13 0.3 0.9   # master volume, dragged
 click 88 108 149 12 0.5     # gamma: a click takes the focus (and jumps to the middle)
 key Right
 key Home
-click 14 15 178 12          # the video-mode list opens ...
+open_list 14 15 178 12        # the video-mode list opens ...
 key Down Return             # ... and the next mode is picked
 key Return                  # Enter: the default button, OK
 wait_for_line "$work/out" '^end '

@@ -69,6 +69,23 @@ drag() {
   sleep 0.2
 }
 
+visible_windows() {
+  xdotool search --onlyvisible --maxdepth 1 --class '' 2>/dev/null | wc -l
+}
+
+# open_list LEFT TOP WIDTH HEIGHT: clicks a drop-down list and waits for
+# its popup, so that the keys that follow go to the popup, not the dialog.
+open_list() {
+  local before
+  before=$(visible_windows)
+  click "$@"
+  for _ in $(seq 50); do
+    [ "$(visible_windows)" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "the list at $1,$2 did not open"
+}
+
 key() {
   xdotool key --clearmodifiers "$@"
   sleep 0.2
