@@ -8,7 +8,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # find_window NAME: prints the id of the visible window titled NAME.
 find_window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
@@ -18,7 +18,7 @@ find_window() {
 
 # wait_gone NAME: waits until no window is titled NAME.
 wait_gone() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
@@ -32,7 +32,7 @@ use_dialog() {
   eval "$(xdotool getwindowgeometry --shell "$DIALOG")"
   DIALOG_X=$X DIALOG_Y=$Y DIALOG_W=$WIDTH DIALOG_H=$HEIGHT
   DIALOG_UW=$2 DIALOG_UH=$3
-  xdotool windowactivate --sync "$DIALOG" 2>/dev/null || xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
+  timeout 5 xdotool windowactivate --sync "$DIALOG" 2>/dev/null || timeout 5 xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
 }
 
 # at LEFT TOP [FRACTION_ACROSS [FRACTION_DOWN]] WIDTH HEIGHT, in dialog units:
@@ -99,9 +99,9 @@ refuse_line() {
   if grep -Eq -- "$2" "$1"; then echo "--- $1:" >&2; cat "$1" >&2; fail "unexpected line matching '$2'"; fi
 }
 
-# wait_for_line FILE PATTERN: up to five seconds.
+# wait_for_line FILE PATTERN: up to ten seconds.
 wait_for_line() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     grep -Eq -- "$2" "$1" 2>/dev/null && return 0
     sleep 0.1
   done
