@@ -236,7 +236,7 @@ TEST(DamagedBlobs, AnswerNothingOrTheTruth) {
     const Bytes a = Archive({File("a.txt", first), Folder("f"), File("f\\b.raw", second)}, solid);
     auto check = [&](const Bytes& blob, const char* name, const Bytes& truth) {
       auto copy = std::make_unique<BYTE[]>(blob.size() + 1);  // exactly the blob, for the sanitizers
-      std::memcpy(copy.get(), blob.data(), blob.size());
+      if (!blob.empty()) std::memcpy(copy.get(), blob.data(), blob.size());
       ResourceBlob b{copy.get(), static_cast<DWORD>(blob.size()), 0};
       BYTE* data;
       DWORD size;

@@ -1,6 +1,7 @@
 #include "tools/rarpack/lz_symbols.h"
 
 #include <algorithm>
+#include <array>
 
 namespace rarpack {
 
@@ -28,11 +29,22 @@ static_assert(Contiguous());
 }  // namespace
 
 std::uint32_t LengthSlot(std::uint32_t value) {
-  return static_cast<std::uint32_t>(std::upper_bound(kLengthBase, kLengthBase + 28, value) - kLengthBase) - 1;
+  static const auto slots = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (std::uint32_t v = 0; v < 256; ++v) {
+      t[v] = static_cast<std::uint8_t>(std::upper_bound(kLengthBase, kLengthBase + 28, v) - kLengthBase - 1);
+    }
+    return t;
+  }();
+  return slots[value];
 }
 
 std::uint32_t DistanceSlot(std::uint32_t value) {
-  return static_cast<std::uint32_t>(std::upper_bound(kDistanceBase, kDistanceBase + 48, value) - kDistanceBase) - 1;
+  if (value < 4) return value;
+  // Two slots per power of two up to 0x40000, then one per 0x10000.
+  if (value >= kDistanceBase[36]) return 36 + ((value - kDistanceBase[36]) >> 16);
+  const std::uint32_t top = 31 - static_cast<std::uint32_t>(__builtin_clz(value));
+  return 2 * top + ((value >> (top - 1)) & 1);
 }
 
 std::uint32_t ShortDistanceSlot(std::uint32_t value) {

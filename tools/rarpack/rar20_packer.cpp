@@ -222,9 +222,9 @@ struct Rar20Packer::Impl {
                                   return usable < kNiceLength;
                                 });
       }
-      const std::int64_t pair = finder.LastPair(d, pos);
-      if (pair >= floor && pos - pair <= 256 && pos + 2 <= history.size()) {
-        const std::uint32_t distance = pos - static_cast<std::uint32_t>(pair);
+      const std::uint32_t pair = finder.LastPair(d, pos);
+      if (pair != MatchFinder::kNone && pair >= floor && pos - pair <= 256 && pos + 2 <= history.size()) {
+        const std::uint32_t distance = pos - pair;
         consider({Choice::kShort, 2, distance, 0, costs.Gain(2, CostModel::Short(distance))});
       }
     }

@@ -11,7 +11,7 @@
 namespace rarpack {
 
 struct PackSettings {
-  std::uint32_t chainLimit = 256;     // hash-chain candidates looked at per position
+  std::uint32_t chainLimit = 128;     // hash-chain candidates looked at per position
   std::uint32_t segmentSize = 32768;  // bytes decided on together (LZ or audio, tables)
   bool tryAudio = true;
   // Solid archives end every entry ready for a table switch, with which
