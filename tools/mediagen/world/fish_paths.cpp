@@ -19,9 +19,10 @@ struct LoopShape {
   float rise, riseTurns, risePhase;  // up and down as it goes round
   int laps;
   float direction;  // +1 or -1: which way round
+  float start;      // where on the loop the path (and its fish) begins
   float Period() const { return kTwoPi * laps; }
   V3 At(float t) const {
-    t *= direction;
+    t = (t + start) * direction;
     float lapMix = laps > 1 ? 1 + 0.22f * std::sin(t / laps + phaseX) : 1;
     float x = xc + b * lapMix * std::cos(t) + wobbleX * std::sin(2 * t + phaseX);
     float z = zc + a * lapMix * std::sin(t) + wobbleZ * std::sin(3 * t + phaseZ);
@@ -124,7 +125,7 @@ float PathClearance(const TrackPath& path) {
 std::vector<TrackPath> MakeFishPaths() {
   // Heights spread the fish through the water column; the rest is drawn at
   // random until the loop keeps its distance from everything.
-  const float heights[kFishPathCount] = {-20, 25, 55, -35, 5, 40, -10, 65, 15, -40, 30};
+  const float heights[kFishPathCount] = {-12, 25, 55, -26, 5, 40, -2, 62, 15, -30, 32};
   std::vector<TrackPath> paths;
   Rng rng(2718);
   for (int i = 0; i < kFishPathCount; ++i) {
@@ -132,12 +133,14 @@ std::vector<TrackPath> MakeFishPaths() {
     float bestClearance = -1e9f;
     for (int attempt = 0; attempt < 400; ++attempt) {
       LoopShape s;
-      s.laps = (i % 3 == 1) ? 2 : 1;
+      // Two turns, the second wider or narrower and at another height:
+      // one turn of an ellipse that fits the open water is too short.
+      s.laps = 2;
       s.xc = rng.Range(-138, -102);
       s.yc = heights[i] + rng.Range(-6, 6);
       s.zc = rng.Range(-170, -140);
-      s.a = rng.Range(100, 122) * (s.laps > 1 ? 0.78f : 1.0f);
-      s.b = rng.Range(36, 52) * (s.laps > 1 ? 0.7f : 1.0f);
+      s.a = rng.Range(70, 100);
+      s.b = rng.Range(24, 42);
       s.wobbleX = rng.Range(2, 8);
       s.wobbleZ = rng.Range(6, 16);
       s.phaseX = rng.Range(0, kTwoPi);
@@ -146,6 +149,8 @@ std::vector<TrackPath> MakeFishPaths() {
       s.riseTurns = static_cast<float>(1 + rng.Below(2));
       s.risePhase = rng.Range(0, kTwoPi);
       s.direction = i % 2 == 0 ? 1.0f : -1.0f;
+      // Spread the fish's starting places round the tank.
+      s.start = kTwoPi * std::fmod(0.37f * i + 0.1f, 1.0f);
       TrackPath p = BuildPath(s, rng);
       float length = PathLength(p);
       float clearance = PathClearance(p) - (length < 610 || length > 1190 ? 100.0f : 0.0f);
@@ -153,7 +158,8 @@ std::vector<TrackPath> MakeFishPaths() {
         bestClearance = clearance;
         best = p;
       }
-      if (clearance >= 14) break;
+      // Room for the largest fish turned any way (about 15 units).
+      if (clearance >= 20) break;
     }
     paths.push_back(best);
   }

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "built_media.h"
+
+extern "C" int stb_vorbis_decode_memory(const unsigned char* mem, int len, int* channels, int* sample_rate,
+                                        short** output);
+
+namespace {
+
+struct Decoded {
+  int channels = 0, rate = 0;
+  std::vector<int> samples;  // interleaved
+  std::size_t frames() const { return channels ? samples.size() / channels : 0; }
+};
+
+Decoded DecodeOgg(const std::string& file) {
+  Decoded d;
+  std::string bytes = ReadWholeFile(file);
+  short* out = nullptr;
+  int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        static_cast<int>(bytes.size()), &d.channels, &d.rate, &out);
+  if (frames > 0) d.samples.assign(out, out + static_cast<std::size_t>(frames) * d.channels);
+  std::free(out);
+  return d;
+}
+
+// The largest change from one sample to the next within each channel, and
+// the change across the end back to the start.
+void Steps(const Decoded& d, int& inside, int& across) {
+  inside = across = 0;
+  std::size_t n = d.frames();
+  for (int c = 0; c < d.channels; ++c) {
+    for (std::size_t i = 1; i < n; ++i)
+      inside = std::max(inside, std::abs(d.samples[i * d.channels + c] - d.samples[(i - 1) * d.channels + c]));
+    across = std::max(across, std::abs(d.samples[c] - d.samples[(n - 1) * d.channels + c]));
+  }
+}
+
+int Peak(const Decoded& d) {
+  int peak = 0;
+  for (int s : d.samples) peak = std::max(peak, std::abs(s));
+  return peak;
+}
+
+TEST(SoundFiles, MusicTracksDecodeToTheirLengthsBelowFullScale) {
+  struct Track {
+    const char* file;
+    double seconds;
+  };
+  for (const Track& t : {Track{"tree/sound/music_intro.ogg", 55.8}, Track{"tree/sound/music_loop.ogg", 44.7}}) {
+    Decoded d = DecodeOgg(BuiltMedia(t.file));
+    ASSERT_EQ(d.channels, 2) << t.file;
+    EXPECT_EQ(d.rate, 44100) << t.file;
+    EXPECT_NEAR(static_cast<double>(d.frames()) / 44100, t.seconds, 0.01) << t.file;
+    int peak = Peak(d);
+    EXPECT_LT(peak, 32767 * 95 / 100) << t.file << " comes too close to clipping";
+    EXPECT_GT(peak, 32767 / 4) << t.file << " is too quiet";
+  }
+}
+
+TEST(SoundFiles, TheLoopingTrackJoinsWithoutAClick) {
+  Decoded d = DecodeOgg(BuiltMedia("tree/sound/music_loop.ogg"));
+  ASSERT_GT(d.frames(), 1000u);
+  int inside, across;
+  Steps(d, inside, across);
+  EXPECT_LE(across, inside);
+}
+
+TEST(SoundFiles, TheBubblingIsEightBitStereoAtEightThousandHertzAndLoops) {
+  std::string wav = ReadWholeFile(BuiltMedia("tree/sound/bubbling.wav"));
+  ASSERT_GE(wav.size(), 44u);
+  auto u16 = [&](std::size_t at) { return static_cast<unsigned>(std::uint8_t(wav[at]) | std::uint8_t(wav[at + 1]) << 8); };
+  auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(u32(4), wav.size() - 8);
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(u16(20), 1u);  // PCM
+  EXPECT_EQ(u16(22), 2u);
+  EXPECT_EQ(u32(24), 8100u);
+  EXPECT_EQ(u16(34), 8u);
+  ASSERT_EQ(wav.substr(36, 4), "data");
+  ASSERT_EQ(u32(40), wav.size() - 44);
+  Decoded d;
+  d.channels = 2;
+  d.rate = 8100;
+  for (std::size_t i = 44; i < wav.size(); ++i) d.samples.push_back(std::uint8_t(wav[i]) - 128);
+  EXPECT_NEAR(static_cast<double>(d.frames()) / 8100, 4.9, 0.05);
+  EXPECT_LT(Peak(d), 127) << "clipped";
+  int inside, across;
+  Steps(d, inside, across);
+  EXPECT_LE(across, inside);
+}
+
+}  // namespace
