@@ -42,8 +42,12 @@ const ClassRecord* FindClass(const char* name) {
 }
 
 bool EnsureVideo() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // Read when events arrive, so they hold even when the Direct3D stand-in
+  // started SDL's video first: a window that loses the focus stays where it
+  // is, and the click that gives a window the focus still counts as a click.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
