@@ -14,6 +14,7 @@ WORK=$(mktemp -d)
 saver=
 other=
 trap 'stop_saver; [ -n "$other" ] && kill "$other" 2>/dev/null; rm -rf "$WORK"' EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 export XDG_CONFIG_HOME=$WORK/config OCELOFT_NO_DIALOGS=1
 unset OCELOFT_TEST_MONITORS
 cd "$WORK"
@@ -22,7 +23,7 @@ xdotool mousemove 500 400
 # --- 30 moves leave /s running, the 31st ends it
 start_saver /s --log
 wait_windows 1 || fail "/s showed no window: $(cat err)"
-[ "$(geometry "$(saver_windows | head -1)")" = "1024x768+0+0" ] || fail "/s does not cover the screen"
+[ "$(geometry "$(saver_windows | sed -n 1p)")" = "1024x768+0+0" ] || fail "/s does not cover the screen"
 moves 30
 sleep 0.3
 running || fail "/s ended before the 31st mouse move"
@@ -40,7 +41,7 @@ for input in "key a" "click 1" "click 3"; do
 
   start_saver /t --log
   wait_windows 1 || fail "/t showed no window"
-  window=$(saver_windows | head -1)
+  window=$(saver_windows | sed -n 1p)
   xdotool mousemove --window "$window" 100 100
   # shellcheck disable=SC2086
   xdotool $input
@@ -71,20 +72,20 @@ rm config/oceloft/registry.reg
 # --- so does /s while the configuration dialog is open
 xmessage -title "Oceloft Configuration" -geometry 200x100+10+10 dialog >/dev/null 2>&1 &
 other=$!
-for _ in $(seq 50); do xdotool search --name '^Oceloft Configuration$' >/dev/null 2>&1 && break; sleep 0.1; done
+named_window "Oceloft Configuration" >/dev/null || fail "the stand-in dialog did not appear"
 timeout 10 "$SAVER" /s >/dev/null 2>&1 || fail "/s beside the configuration dialog failed"
 [ "$(saver_windows | wc -l)" -eq 0 ] || fail "/s opened a window beside the configuration dialog"
 kill "$other"
+wait "$other" 2>/dev/null || true
 
 # --- losing the focus ends /s but not /t
-xmessage -geometry 200x100+700+600 other >/dev/null 2>&1 &
+xmessage -title elsewhere -geometry 200x100+700+600 other >/dev/null 2>&1 &
 other=$!
-for _ in $(seq 50); do xdotool search --name '^xmessage$' >/dev/null 2>&1 && break; sleep 0.1; done
-elsewhere=$(xdotool search --name '^xmessage$' | head -1)
+elsewhere=$(named_window elsewhere) || fail "the other program's window did not appear"
 for mode in /t /s; do
   start_saver $mode
   wait_windows 1 || fail "$mode showed no window"
-  window=$(saver_windows | head -1)
+  window=$(saver_windows | sed -n 1p)
   xdotool windowfocus --sync "$window"
   sleep 0.3
   xdotool windowfocus --sync "$elsewhere"
@@ -111,10 +112,10 @@ stop_saver
 
 # --- the preview fills the host's window and ends with it
 kill "$other"
-xmessage -geometry 300x200+100+100 host >/dev/null 2>&1 &
+wait "$other" 2>/dev/null || true
+xmessage -title host -geometry 300x200+100+100 host >/dev/null 2>&1 &
 other=$!
-for _ in $(seq 50); do xdotool search --name '^xmessage$' >/dev/null 2>&1 && break; sleep 0.1; done
-host=$(xdotool search --name '^xmessage$' | head -1)
+host=$(named_window host) || fail "the host window did not appear"
 start_saver /p "$host" --log
 child=
 for _ in $(seq 50); do

@@ -15,6 +15,17 @@ wait_windows() {
   return 1
 }
 
+# named_window TITLE: prints the id of the mapped window titled TITLE.
+named_window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sed -n 1p)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
 # start_saver ARGS...: runs the saver in the background (pid in $saver).
 start_saver() {
   timeout -k 2 60 "$SAVER" "$@" >>"$WORK/out" 2>>"$WORK/err" &
