@@ -25,6 +25,7 @@ struct Queue {
   bool quitPending = false;
   INT quitCode = 0;
   bool applicationActive = false;
+  bool deactivationPending = false;
   bool pointerKnown = false;
   int pointerX = 0, pointerY = 0;  // on the screen
 };
@@ -50,14 +51,44 @@ LPARAM PointParam(int x, int y) {
   return static_cast<LPARAM>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
 }
 
+// The application is active while one of its windows has the focus. It
+// is told when it becomes active, and when it lost the focus and none of
+// its windows took it back by the end of the batch of events, so the focus
+// moving between its own windows tells it nothing.
+void NoteFocusGained(window_table::WindowRecord& record) {
+  Queue& queue = TheQueue();
+  record.hasFocus = true;
+  queue.deactivationPending = false;
+  if (queue.applicationActive) return;
+  queue.applicationActive = true;
+  Post(record.handle, WM_ACTIVATEAPP, 1, 0);
+}
+
+void NoteFocusLost(window_table::WindowRecord& record) {
+  record.hasFocus = false;
+  if (TheQueue().applicationActive) TheQueue().deactivationPending = true;
+}
+
+void FinishActivation() {
+  Queue& queue = TheQueue();
+  if (!queue.deactivationPending) return;
+  queue.deactivationPending = false;
+  for (HWND handle : window_table::Handles()) {
+    if (window_table::Find(handle)->hasFocus) return;
+  }
+  queue.applicationActive = false;
+  const std::vector<HWND> handles = window_table::Handles();
+  if (!handles.empty()) Post(handles.front(), WM_ACTIVATEAPP, 0, 0);
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
   window_table::WindowRecord* record = window_table::FindBySdlId(event.windowID);
   if (record == nullptr) return;
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE: Post(record->handle, WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_EXPOSED: record->needsPaint = true; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: record->hasFocus = true; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: record->hasFocus = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: NoteFocusGained(*record); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: NoteFocusLost(*record); break;
     default: break;
   }
 }
@@ -96,28 +127,12 @@ void TranslateSdlEvent(const SDL_Event& event) {
   }
 }
 
-// The application is active while one of its windows has the focus; it
-// is told when that changes, not when the focus moves between its windows.
-void NoteActivation() {
-  Queue& queue = TheQueue();
-  HWND focused = 0;
-  for (HWND handle : window_table::Handles()) {
-    if (window_table::Find(handle)->hasFocus) focused = handle;
-  }
-  const bool active = focused != 0;
-  if (active == queue.applicationActive) return;
-  queue.applicationActive = active;
-  const std::vector<HWND> handles = window_table::Handles();
-  if (handles.empty()) return;
-  Post(active ? focused : handles.front(), WM_ACTIVATEAPP, active ? 1 : 0, 0);
-}
-
 void GatherSystemEvents() {
   if (TakeQuitSignal()) PostQuitMessage(0);
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) TranslateSdlEvent(event);
-    NoteActivation();
+    FinishActivation();
   }
   x11::ReadChildEvents(x11::ChildEvents{
       [](HWND window) {
