@@ -119,4 +119,21 @@ TEST_F(LoadingScreenTest, WithoutAPictureTheQuadIsWhite) {
   }
 }
 
+// The embedded archive holds the real picture: it reaches the screen as a
+// texture, at its own size, and the global pool keeps the quad.
+TEST(LoadingScreen, ShowsThePictureOfTheNotificationArchive) {
+  d3d8::ScopedRecordingDirect3D scoped;
+  IDirect3DDevice8* device = MakeRecordingDevice(scoped, 800, 600);
+  g_vertexBufferPool.BindDevice(device, 0);
+  int overlayQuad = -1;
+  UINT flipParity = 0;
+  EXPECT_EQ(ShowLoadingScreen(device, overlayQuad, flipParity, nullptr), S_OK);
+  EXPECT_EQ(flipParity, 0u);
+  EXPECT_NE(g_vertexBufferPool.Slot(overlayQuad), nullptr);
+  const std::vector<std::string> calls = d3d8::AsRecording(device)->Log().Texts();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetTexture(0, texture#2)"), 2);
+  EXPECT_THAT(calls, testing::Contains(testing::StartsWith("CreateTexture(")));
+  device->Release();
+}
+
 }  // namespace
