@@ -4,9 +4,12 @@
 # full-screen and test modes, a second instance, several monitors and the
 # preview inside another program's window. Every way out ends in order
 # (the log is closed). Run by ctest on Xvfb:
-#   saver_input_e2e.sh SAVER
+#   saver_input_e2e.sh SAVER [PREVIEW.bmp]
+# With the preview picture (bitmap 432's file) the preview is checked to
+# show it at its own size in the top-left corner, on black.
 set -euo pipefail
 SAVER=$1
+PICTURE=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=xsaver.sh
 source "$here/xsaver.sh"
@@ -126,6 +129,20 @@ done
 [ -n "$child" ] || fail "no preview window inside the host"
 size=$(xwininfo -id "$child" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = "300x200" ] || fail "the preview is $size, not the host's 300x200"
+if [ -n "$PICTURE" ]; then
+  eval "$(xwininfo -id "$child" | awk '/Absolute upper-left X/ { print "left=" $4 } /Absolute upper-left Y/ { print "top=" $4 }')"
+  sleep 0.5
+  for at in "0 0" "75 57" "149 0" "10 114" "149 114"; do
+    set -- $at
+    want=$(convert "$PICTURE" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p')
+    got=$(pixel $((left + $1)) $((top + $2)))
+    [ "$got" = "$want" ] || fail "the preview's pixel ($1, $2) is $got, the picture's $want"
+  done
+  for at in "150 0" "299 199" "200 100" "0 115" "75 199"; do
+    set -- $at
+    [ "$(pixel $((left + $1)) $((top + $2)))" = "0,0,0" ] || fail "the preview is not black at ($1, $2)"
+  done
+fi
 # The preview does not count as another instance.
 timeout 10 "$SAVER" /s >/dev/null 2>&1 &
 full=$!
