@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
+#include "sound/aquarium_sound.h"
 #include "sound/sound_resources.h"
 #include "sound/sound_system.h"
 #include "sound/sound_test_support.h"
@@ -25,6 +27,26 @@ TEST(EmbeddedAudioLibrary, IsTheBuiltLibraryAndOpensTheDevice) {
   EXPECT_EQ(sound.savedVolume, 100);
   sound.Shutdown();
   EXPECT_TRUE(folder.LibraryFiles().empty());
+}
+
+TEST(EmbeddedAudioLibrary, PlaysTheSaversOwnTracksAndEffect) {
+  sound_test::TemporaryFolderScope folder;
+  const std::string output = folder.path() + "/out.raw";
+  fixtures::CaptureOutput(output);
+  SoundSystem sound;
+  const SoundSwitches switches{true, true, 100, false};
+  StartAquariumSound(switches, 0, nullptr, sound);
+  ASSERT_EQ(sound.streams.size(), 2u);
+  ASSERT_EQ(sound.samples.size(), 1u);
+  EXPECT_TRUE(sound.streams[0].loaded);
+  EXPECT_TRUE(sound.streams[1].loaded);
+  EXPECT_TRUE(sound.samples[0].loaded);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  StopAquariumSound(switches, sound);
+  const auto out = fixtures::ReadPcm(output);
+  const std::size_t start = fixtures::FirstSound(out);
+  ASSERT_LT(start + 44100, out.size() / 2);
+  EXPECT_GT(fixtures::Rms(fixtures::Left(out, start, 44100)), 0.01);
 }
 
 }  // namespace
