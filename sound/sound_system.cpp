@@ -8,8 +8,6 @@ SoundSystem g_soundSystem;
 
 namespace {
 
-constexpr INT kDeviceHasNo3D = kAudioErrorNo3D;
-
 template <typename Entry>
 void Name(Entry& entry, const char* name) {
   std::strncpy(entry.name, name, sizeof entry.name - 1);
@@ -37,7 +35,7 @@ void SoundSystem::Init(HWND window) {
     f.Start();
     savedVolume = static_cast<BYTE>(f.GetVolume() & 0xFF);
     SetMasterVolume(masterVolume);
-  } else if (f.ErrorGetCode() != kDeviceHasNo3D) {
+  } else if (f.ErrorGetCode() != kAudioErrorNo3D) {
     // Without 3D the device is open and plays; anything else leaves the
     // saver silent. No second attempt with other flags.
     enabled = 0;
