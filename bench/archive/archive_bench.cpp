@@ -1,16 +1,20 @@
 // Extraction speed against zlib's inflate of the same files, and
-// rarpack's archive size against gzip -9, on a mixed corpus of a few MB.
+// rarpack's archive size against gzip -9, on a mixed corpus of a few MB
+// and on the contents of the program's media archives.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "media/media_archive.h"
 #include "tests/media_archive/sample_data.h"
+#include "media/rar/archive_format.h"
+#include "tools/rarpack/archive_listing.h"
 #include "tools/rarpack/archive_writer.h"
 
 namespace {
@@ -61,9 +65,41 @@ const Corpus& TheCorpus() {
   return corpus;
 }
 
-const Bytes& TheArchive() {
-  static const Bytes archive = rarpack::WriteArchive(TheCorpus().files, {});
-  return archive;
+// The program's own archives, when the build has made them.
+const Corpus& MediaCorpus() {
+  static const Corpus corpus = [] {
+    Corpus c;
+    for (const char* id : {"452", "453"}) {
+      std::ifstream in(std::string(MEDIA_ARCHIVE_DIR) + "/" + id + ".rar", std::ios::binary);
+      const Bytes archive{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      std::vector<rarpack::ListedEntry> listed;
+      if (!rarpack::ListArchive(archive, listed)) continue;
+      ResourceBlob blob{archive.data(), static_cast<DWORD>(archive.size()), 0};
+      for (const rarpack::ListedEntry& l : listed) {
+        BYTE* data;
+        DWORD size;
+        if (l.unpackedSize == 0 || ExtractFile(&data, &size, l.name.c_str(), blob) != 1) continue;
+        rarpack::ArchiveEntry e;
+        e.name = l.name;
+        e.data.assign(data, data + size);
+        e.store = l.method == rar::kMethodStored;
+        std::free(data);
+        c.totalBytes += e.data.size();
+        c.files.push_back(std::move(e));
+      }
+    }
+    return c;
+  }();
+  return corpus;
+}
+
+const Corpus& CorpusFor(const benchmark::State& state) { return state.range(0) == 0 ? TheCorpus() : MediaCorpus(); }
+
+const Bytes& ArchiveOf(const Corpus& corpus) {
+  static std::map<const Corpus*, Bytes> archives;
+  auto it = archives.find(&corpus);
+  if (it == archives.end()) it = archives.emplace(&corpus, rarpack::WriteArchive(corpus.files, {})).first;
+  return it->second;
 }
 
 Bytes Deflate(const Bytes& in, bool gzipWrapper) {
@@ -80,11 +116,14 @@ Bytes Deflate(const Bytes& in, bool gzipWrapper) {
   return out;
 }
 
+// Argument 0: the mixed corpus; 1: the contents of the media archives.
 void BM_ExtractFile(benchmark::State& state) {
-  const Bytes& archive = TheArchive();
+  const Corpus& corpus = CorpusFor(state);
+  if (corpus.files.empty()) return state.SkipWithError("the media archives have not been built");
+  const Bytes& archive = ArchiveOf(corpus);
   ResourceBlob blob{archive.data(), static_cast<DWORD>(archive.size()), 0};
   for (auto _ : state) {
-    for (const auto& f : TheCorpus().files) {
+    for (const auto& f : corpus.files) {
       BYTE* data;
       DWORD size;
       if (ExtractFile(&data, &size, f.name.c_str(), blob) != 1) state.SkipWithError("extraction failed");
@@ -92,39 +131,43 @@ void BM_ExtractFile(benchmark::State& state) {
       std::free(data);
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TheCorpus().totalBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.totalBytes));
 }
-BENCHMARK(BM_ExtractFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibInflate(benchmark::State& state) {
+  const Corpus& corpus = CorpusFor(state);
+  if (corpus.files.empty()) return state.SkipWithError("the media archives have not been built");
   std::vector<Bytes> packed;
-  for (const auto& f : TheCorpus().files) packed.push_back(Deflate(f.data, false));
+  for (const auto& f : corpus.files) packed.push_back(Deflate(f.data, false));
   for (auto _ : state) {
     for (std::size_t i = 0; i < packed.size(); ++i) {
-      uLongf size = static_cast<uLongf>(TheCorpus().files[i].data.size());
+      uLongf size = static_cast<uLongf>(corpus.files[i].data.size());
       Bytef* out = static_cast<Bytef*>(std::malloc(size + 1));
       uncompress(out, &size, packed[i].data(), static_cast<uLong>(packed[i].size()));
       benchmark::DoNotOptimize(out);
       std::free(out);
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TheCorpus().totalBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.totalBytes));
 }
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Packing speed, and the sizes: the archive against the sum of the
 // gzip -9 sizes of the same files (goal: 0.85 or less).
 void BM_RarpackArchive(benchmark::State& state) {
+  const Corpus& corpus = CorpusFor(state);
+  if (corpus.files.empty()) return state.SkipWithError("the media archives have not been built");
   std::size_t archiveSize = 0;
-  for (auto _ : state) archiveSize = rarpack::WriteArchive(TheCorpus().files, {}).size();
+  for (auto _ : state) archiveSize = rarpack::WriteArchive(corpus.files, {}).size();
   std::size_t gzipSize = 0;
-  for (const auto& f : TheCorpus().files) gzipSize += Deflate(f.data, true).size() + f.name.size() + 1;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TheCorpus().totalBytes));
+  for (const auto& f : corpus.files) gzipSize += Deflate(f.data, true).size() + f.name.size() + 1;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.totalBytes));
   state.counters["archive_bytes"] = static_cast<double>(archiveSize);
   state.counters["gzip9_bytes"] = static_cast<double>(gzipSize);
   state.counters["ratio_vs_gzip9"] = static_cast<double>(archiveSize) / static_cast<double>(gzipSize);
 }
-BENCHMARK(BM_RarpackArchive)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RarpackArchive)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -22,6 +22,8 @@ namespace {
 // is exactly the announced dictionary never meet an edge case.
 constexpr std::uint32_t kMaxDistance = kWindowSize - 0x1000;
 constexpr std::uint32_t kNiceLength = 258;
+// The optimal parse takes a match this long without weighing what starts inside it.
+constexpr std::uint32_t kLongMatch = 64;
 
 // Offsets of the alphabets inside a table set (and a histogram laid out
 // the same way).
@@ -143,6 +145,48 @@ struct Choice {
   std::int64_t gain = 0;
 };
 
+// Bit prices of the LZ codes under a set of code lengths, for the
+// optimal parse. Codes the lengths leave out get a price a little above
+// the longest code.
+struct Prices {
+  std::uint32_t main[kLiteralLengthSymbols];
+  std::uint32_t distance[kDistanceSymbols];
+  std::uint32_t repeat[kRepeatLengthSymbols];
+
+  static Prices From(const Lengths& lengths) {
+    Prices p;
+    auto price = [&](std::uint32_t at) { return lengths[at] != 0 ? lengths[at] : kMaxCodeLength + 2u; };
+    for (std::uint32_t i = 0; i < kLiteralLengthSymbols; ++i) p.main[i] = price(i);
+    for (std::uint32_t i = 0; i < kDistanceSymbols; ++i) p.distance[i] = price(kDistanceAt + i);
+    for (std::uint32_t i = 0; i < kRepeatLengthSymbols; ++i) p.repeat[i] = price(kRepeatAt + i);
+    return p;
+  }
+
+  // Before anything has been coded: the rough costs the lazy parser uses.
+  static Prices Default() {
+    Lengths lengths{};
+    for (std::uint32_t i = 0; i < 256; ++i) lengths[i] = 8;
+    for (std::uint32_t i = 256; i < kLiteralLengthSymbols; ++i) lengths[i] = 7;
+    for (std::uint32_t i = 0; i < kDistanceSymbols; ++i) lengths[kDistanceAt + i] = 5;
+    for (std::uint32_t i = 0; i < kRepeatLengthSymbols; ++i) lengths[kRepeatAt + i] = 3;
+    return From(lengths);
+  }
+
+  std::uint32_t NewMatch(std::uint32_t length, std::uint32_t dist) const {
+    const std::uint32_t k = LengthSlot(length - MinNewMatch(dist));
+    const std::uint32_t d = DistanceSlot(dist - 1);
+    return main[kFirstLengthSlot + k] + kLengthBits[k] + distance[d] + kDistanceBits[d];
+  }
+  std::uint32_t OldDistance(std::uint32_t slot, std::uint32_t length, std::uint32_t dist) const {
+    const std::uint32_t r = LengthSlot(length - MinOldDistanceMatch(dist));
+    return main[kFirstOldDistance + slot] + repeat[r] + kLengthBits[r];
+  }
+  std::uint32_t Short(std::uint32_t dist) const {
+    const std::uint32_t k = ShortDistanceSlot(dist - 1);
+    return main[kFirstShortDistance + k] + kShortDistanceBits[k];
+  }
+};
+
 }  // namespace
 
 struct Rar20Packer::Impl {
@@ -171,6 +215,7 @@ struct Rar20Packer::Impl {
     current.fill(0);
     haveTables = false;
     costs = CostModel{};
+    prices = Prices::Default();
   }
 
   void InsertUpTo(std::uint32_t end) {
@@ -187,48 +232,49 @@ struct Rar20Packer::Impl {
     return n;
   }
 
-  // The best way to code what starts at pos (inserting pos afterwards).
-  Choice Search(std::uint32_t pos, std::uint32_t end, const LzState& state) {
+  // New-match candidates of one position: (length, distance), growing lengths.
+  struct Candidates {
+    std::uint32_t first = 0, count = 0;  // in `found`
+    std::uint32_t pair = MatchFinder::kNone;
+    bool insideLongMatch = false;
+  };
+
+  // The best single choice at pos by the lazy parser's rough costs, from
+  // the gathered candidates and the ring of `state`.
+  Choice Search(std::uint32_t pos, std::uint32_t end, const LzState& state, const Candidates& at,
+                const std::vector<std::pair<std::uint32_t, std::uint32_t>>& found) const {
     Choice best;
     const std::uint32_t maxLength = std::min<std::uint32_t>(end - pos, 260);
     const std::uint8_t* d = history.data();
     auto consider = [&](const Choice& c) {
       if (c.gain > best.gain) best = c;
     };
-    if (maxLength >= 2) {
-      const std::uint32_t reach = pos - floor;
-      for (std::uint32_t j = 0; j < 4; ++j) {
-        const std::uint32_t distance = state.ring[(state.ringIndex - 1 - j) & 3];
-        if (distance == 0 || distance > reach) continue;
-        const std::uint32_t cap = std::min(maxLength, MaxOldDistanceMatch(distance));
-        const std::uint32_t len = CommonLength(d + pos, d + pos - distance, cap);
-        if (j == 0 && distance == state.lastDistance && state.lastLength >= 2 && state.lastLength <= maxLength &&
-            CommonLength(d + pos, d + pos - distance, state.lastLength) == state.lastLength) {
-          consider({Choice::kLast, state.lastLength, distance, 0,
-                    costs.Gain(state.lastLength, CostModel::kRepeatLast)});
-        }
-        if (len >= MinOldDistanceMatch(distance)) {
-          consider({Choice::kOld, len, distance, j, costs.Gain(len, CostModel::OldDistance(j, len, distance))});
-        }
+    if (maxLength < 2) return best;
+    const std::uint32_t reach = pos - floor;
+    for (std::uint32_t j = 0; j < 4; ++j) {
+      const std::uint32_t distance = state.ring[(state.ringIndex - 1 - j) & 3];
+      if (distance == 0 || distance > reach) continue;
+      const std::uint32_t cap = std::min(maxLength, MaxOldDistanceMatch(distance));
+      const std::uint32_t len = CommonLength(d + pos, d + pos - distance, cap);
+      if (j == 0 && distance == state.lastDistance && state.lastLength >= 2 && state.lastLength <= maxLength &&
+          CommonLength(d + pos, d + pos - distance, state.lastLength) == state.lastLength) {
+        consider({Choice::kLast, state.lastLength, distance, 0, costs.Gain(state.lastLength, CostModel::kRepeatLast)});
       }
-      if (maxLength >= 3 && pos + 3 <= history.size()) {
-        finder.ForEachCandidate(d, pos, floor, kMaxDistance, maxLength, settings.chainLimit,
-                                [&](std::uint32_t distance, std::uint32_t len) {
-                                  const std::uint32_t usable = std::min(len, MaxNewMatch(distance));
-                                  if (usable >= MinNewMatch(distance)) {
-                                    consider({Choice::kNew, usable, distance, 0,
-                                              costs.Gain(usable, CostModel::NewMatch(usable, distance))});
-                                  }
-                                  return usable < kNiceLength;
-                                });
-      }
-      const std::uint32_t pair = finder.LastPair(d, pos);
-      if (pair != MatchFinder::kNone && pair >= floor && pos - pair <= 256 && pos + 2 <= history.size()) {
-        const std::uint32_t distance = pos - pair;
-        consider({Choice::kShort, 2, distance, 0, costs.Gain(2, CostModel::Short(distance))});
+      if (len >= MinOldDistanceMatch(distance)) {
+        consider({Choice::kOld, len, distance, j, costs.Gain(len, CostModel::OldDistance(j, len, distance))});
       }
     }
-    InsertUpTo(pos + 1);
+    for (std::uint32_t k = 0; k < at.count; ++k) {
+      const auto [len, distance] = found[at.first + k];
+      const std::uint32_t usable = std::min(len, MaxNewMatch(distance));
+      if (usable >= MinNewMatch(distance)) {
+        consider({Choice::kNew, usable, distance, 0, costs.Gain(usable, CostModel::NewMatch(usable, distance))});
+      }
+    }
+    if (at.pair != MatchFinder::kNone && at.pair >= floor && pos - at.pair <= 256) {
+      const std::uint32_t distance = pos - at.pair;
+      consider({Choice::kShort, 2, distance, 0, costs.Gain(2, CostModel::Short(distance))});
+    }
     return best;
   }
 
@@ -256,40 +302,194 @@ struct Rar20Packer::Impl {
     AddSymbol(seg.histogram, s);
   }
 
-  // LZ coding of [start, end) from `state`, which it advances.
-  Segment ParseLz(std::uint32_t start, std::uint32_t end, LzState& state) {
+  // Greedy coding of [start, end) with one step of lookahead: a match is
+  // put off by a literal when the next position offers a better one.
+  Segment ParseLazy(std::uint32_t start, std::uint32_t end, const std::vector<Candidates>& at,
+                    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& found, LzState& state) {
     Segment seg;
     seg.bytes = end - start;
+    seg.kind = BlockKind{false, 1};
     std::uint32_t pos = start;
     std::uint32_t longest = 0;
-    Choice cur = Search(pos, end, state);
     while (pos < end) {
+      const Choice cur = Search(pos, end, state, at[pos - start], found);
       if (cur.gain <= 0) {
         Apply(Choice{}, history[pos], state, seg);
         ++pos;
-        if (pos < end) cur = Search(pos, end, state);
         continue;
       }
       if (cur.length < kNiceLength && pos + 1 < end) {
-        const Choice next = Search(pos + 1, end, state);
+        const Choice next = Search(pos + 1, end, state, at[pos + 1 - start], found);
         if (next.gain > cur.gain) {
           Apply(Choice{}, history[pos], state, seg);
           ++pos;
-          cur = next;
           continue;
         }
       }
       Apply(cur, 0, state, seg);
       longest = std::max(longest, cur.distance);
       pos += cur.length;
-      InsertUpTo(pos);
-      if (pos < end) cur = Search(pos, end, state);
     }
-    seg.kind = BlockKind{false, 1};
     lastLongest = longest;
     return seg;
   }
   std::uint32_t lastLongest = 0;
+
+  // Code lengths of the last LZ segment, the prices the next optimal
+  // parse works with.
+  Prices prices = Prices::Default();
+
+  // LZ coding of [start, end) from `state`, which it advances. The match
+  // candidates of every position are gathered once; the lazy parse, and
+  // with optimal parsing a forward pass that finds the cheapest path under
+  // the current prices (following the ring of recent distances each path
+  // would leave) and another under the prices of that path's statistics,
+  // each code the segment, and the cheapest result wins.
+  Segment ParseLz(std::uint32_t start, std::uint32_t end, LzState& state) {
+    const std::uint32_t n = end - start;
+    const std::uint8_t* d = history.data();
+    std::vector<Candidates> at(n);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
+    std::uint32_t skipUntil = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint32_t pos = start + i;
+      if (i < skipUntil) {
+        at[i].insideLongMatch = true;
+        InsertUpTo(pos + 1);
+        continue;
+      }
+      const std::uint32_t maxLength = std::min<std::uint32_t>(end - pos, 260);
+      at[i].first = static_cast<std::uint32_t>(found.size());
+      if (maxLength >= 3 && pos + 3 <= history.size()) {
+        finder.ForEachCandidate(d, pos, floor, kMaxDistance, maxLength, settings.chainLimit,
+                                [&](std::uint32_t distance, std::uint32_t len) {
+                                  found.push_back({len, distance});
+                                  return len < kNiceLength;
+                                });
+      }
+      at[i].count = static_cast<std::uint32_t>(found.size()) - at[i].first;
+      if (maxLength >= 2) at[i].pair = finder.LastPair(d, pos);
+      InsertUpTo(pos + 1);
+      // Inside a long match nothing better is likely to start: take it
+      // and look again after it, which keeps long repeats fast.
+      if (at[i].count > 0 && found.back().first >= kLongMatch) skipUntil = i + found.back().first;
+    }
+
+    LzState bestState = state;
+    Segment best = ParseLazy(start, end, at, found, bestState);
+    std::uint32_t bestLongest = lastLongest;
+    if (!settings.optimalParsing) {
+      state = bestState;
+      return best;
+    }
+    std::uint64_t bestBits = BlockBits(best.kind, best.histogram);
+    Prices p = prices;
+    for (int pass = 0; pass < 2; ++pass) {
+      LzState trial = state;
+      Segment seg = CheapestPath(start, end, at, found, p, trial);
+      const std::uint64_t bits = BlockBits(seg.kind, seg.histogram);
+      p = Prices::From(LengthsFor(seg.kind, seg.histogram));
+      if (bits < bestBits) {
+        bestBits = bits;
+        best = std::move(seg);
+        bestState = trial;
+        bestLongest = lastLongest;
+      }
+    }
+    state = bestState;
+    lastLongest = bestLongest;
+    return best;
+  }
+
+  Segment CheapestPath(std::uint32_t start, std::uint32_t end, const std::vector<Candidates>& at,
+                       const std::vector<std::pair<std::uint32_t, std::uint32_t>>& found, const Prices& p,
+                       LzState& state) {
+    struct Node {
+      std::uint32_t price = UINT32_MAX;
+      std::uint32_t from = 0;
+      Choice choice;
+      std::uint32_t ring[4] = {};  // most recent first
+      std::uint32_t lastLength = 0;
+    };
+    const std::uint32_t n = end - start;
+    std::vector<Node> nodes(n + 1);
+    nodes[0].price = 0;
+    for (std::uint32_t j = 0; j < 4; ++j) nodes[0].ring[j] = state.ring[(state.ringIndex - 1 - j) & 3];
+    nodes[0].lastLength = state.lastLength;
+
+    const std::uint8_t* d = history.data();
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint32_t pos = start + i;
+      const Node here = nodes[i];
+      if (here.price == UINT32_MAX) continue;
+      auto relax = [&](std::uint32_t length, Choice::Kind kind, std::uint32_t distance, std::uint32_t slot,
+                       std::uint32_t cost) {
+        Node& to = nodes[i + length];
+        const std::uint32_t price = here.price + cost;
+        if (price >= to.price) return;
+        to.price = price;
+        to.from = i;
+        to.choice = {kind, length, distance, slot, 0};
+        if (kind == Choice::kLiteral) {
+          std::copy(here.ring, here.ring + 4, to.ring);
+          to.lastLength = here.lastLength;
+        } else {
+          to.ring[0] = distance;
+          std::copy(here.ring, here.ring + 3, to.ring + 1);
+          to.lastLength = length;
+        }
+      };
+
+      const std::uint32_t maxLength = std::min<std::uint32_t>(end - pos, 260);
+      // Inside a long match only the match itself goes on.
+      if (!at[i].insideLongMatch || i + 1 == n || nodes[i + 1].price == UINT32_MAX) {
+        relax(1, Choice::kLiteral, 0, 0, p.main[d[pos]]);
+      }
+      if (maxLength < 2 || at[i].insideLongMatch) continue;
+      const std::uint32_t reach = pos - floor;
+      for (std::uint32_t j = 0; j < 4; ++j) {
+        const std::uint32_t distance = here.ring[j];
+        if (distance == 0 || distance > reach) continue;
+        const std::uint32_t cap = std::min(maxLength, MaxOldDistanceMatch(distance));
+        const std::uint32_t len = CommonLength(d + pos, d + pos - distance, cap);
+        if (j == 0 && here.lastLength >= 2 && here.lastLength <= maxLength &&
+            CommonLength(d + pos, d + pos - distance, here.lastLength) == here.lastLength) {
+          relax(here.lastLength, Choice::kLast, distance, 0, p.main[kRepeatLastMatch]);
+        }
+        for (std::uint32_t l = MinOldDistanceMatch(distance); l <= len; ++l) {
+          relax(l, Choice::kOld, distance, j, p.OldDistance(j, l, distance));
+        }
+      }
+      std::uint32_t covered = 0;
+      for (std::uint32_t k = 0; k < at[i].count; ++k) {
+        const auto [len, distance] = found[at[i].first + k];
+        const std::uint32_t usable = std::min(len, MaxNewMatch(distance));
+        for (std::uint32_t l = std::max(covered + 1, MinNewMatch(distance)); l <= usable; ++l) {
+          relax(l, Choice::kNew, distance, 0, p.NewMatch(l, distance));
+        }
+        covered = std::max(covered, usable);
+      }
+      const std::uint32_t pair = at[i].pair;
+      if (pair != MatchFinder::kNone && pair >= floor && pos - pair <= 256) {
+        relax(2, Choice::kShort, pos - pair, 0, p.Short(pos - pair));
+      }
+    }
+
+    std::vector<Choice> path;
+    for (std::uint32_t i = n; i > 0; i = nodes[i].from) path.push_back(nodes[i].choice);
+    Segment seg;
+    seg.bytes = n;
+    seg.kind = BlockKind{false, 1};
+    std::uint32_t pos = start;
+    std::uint32_t longestDistance = 0;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      Apply(*it, d[pos], state, seg);
+      if (it->kind != Choice::kLiteral) longestDistance = std::max(longestDistance, it->distance);
+      pos += it->kind == Choice::kLiteral ? 1 : it->length;
+    }
+    lastLongest = longestDistance;
+    return seg;
+  }
 
   // Audio coding of [start, end) with `channels`, from `coder`, which it advances.
   Segment ParseAudio(std::uint32_t start, std::uint32_t end, std::uint32_t channels, AudioCoder& coder) const {
@@ -321,6 +521,7 @@ struct Rar20Packer::Impl {
       count += seg.histogram[s];
     }
     if (count >= 64) costs.literal = static_cast<std::uint32_t>(std::clamp<std::uint64_t>((bits + count / 2) / count, 3, 12));
+    prices = Prices::From(lengths);
   }
 
   std::vector<Segment> Decide(std::uint32_t start, std::uint32_t end) {

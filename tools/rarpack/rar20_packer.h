@@ -14,6 +14,9 @@ struct PackSettings {
   std::uint32_t chainLimit = 128;     // hash-chain candidates looked at per position
   std::uint32_t segmentSize = 32768;  // bytes decided on together (LZ or audio, tables)
   bool tryAudio = true;
+  // Weighs every way of coding a segment by its bit cost (slower, smaller);
+  // otherwise matches are chosen greedily with one step of lookahead.
+  bool optimalParsing = true;
   // Solid archives end every entry ready for a table switch, with which
   // the next entry begins.
   bool solid = false;
