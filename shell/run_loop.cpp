@@ -11,6 +11,7 @@
 #include "platform/window/window.h"
 #include "platform/window/window_messages.h"
 #include "shell/screen_saver_base.h"
+#include "shell/startup_trace.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void ScreenSaverBase::RunLoop() {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     } else if (mode != Preview) {
-      if (StepFrame() == S_OK) ++framesDrawn;
+      if (StepFrame() == S_OK && ++framesDrawn == 1) TraceStartup("first-frame");
       if (runOptions.frames > 0 && framesDrawn >= runOptions.frames) Shutdown();
     } else {
       // The preview draws nothing: wait for its next message instead of spinning.

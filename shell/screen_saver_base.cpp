@@ -6,6 +6,7 @@
 #include "platform/window/window.h"
 #include "platform/window/window_messages.h"
 #include "shell/command_line.h"
+#include "shell/startup_trace.h"
 
 ScreenSaverBase* g_screenSaver = nullptr;
 
@@ -93,7 +94,9 @@ HRESULT ScreenSaverBase::RenderFrame(IDirect3DDevice8*) { return S_OK; }
 
 // The loading screen is the framework's own (graphics draws it).
 HRESULT ScreenSaverBase::ShowLoadingScreen(IDirect3DDevice8* device) {
-  return ::ShowLoadingScreen(device, overlay.overlayQuad, flipParity, &log);
+  const HRESULT result = ::ShowLoadingScreen(device, overlay.overlayQuad, flipParity, &log);
+  TraceStartup("loading-picture");
+  return result;
 }
 
 HRESULT ScreenSaverBase::LoadScene(IDirect3DDevice8*) { return 0; }
