@@ -66,6 +66,10 @@ void ScreenSaverBase::RunLoop() {
     } else if (mode != Preview) {
       if (StepFrame() == S_OK && ++framesDrawn == 1) TraceStartup("first-frame");
       if (runOptions.frames > 0 && framesDrawn >= runOptions.frames) Shutdown();
+    } else if (!IsWindow(mainWindow)) {
+      // A preview without its window (no parent, or a parent that refused
+      // it) would wait for a destruction that never comes.
+      quitRequested = true;
     } else {
       // The preview draws nothing: wait for its next message instead of spinning.
       WaitMessage();

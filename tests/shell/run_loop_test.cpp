@@ -259,4 +259,15 @@ TEST_F(RunLoopTest, AQuitMessageEndsTheLoopThroughTheOrderlyEnd) {
   EXPECT_EQ(saver.device, nullptr);
 }
 
+TEST_F(RunLoopTest, APreviewWithoutItsWindowEndsAtOnce) {
+  ProbeSaver saver;
+  saver.mode = Preview;
+  saver.parentWindow = 0;
+  ASSERT_EQ(saver.adapters.Create(), 0);
+  EXPECT_EQ(saver.CreateSaverWindows(), E_FAIL);
+  saver.RunLoop();
+  EXPECT_TRUE(saver.shutdownDone);
+  EXPECT_EQ(saver.framesDrawn, 0);
+}
+
 }  // namespace
