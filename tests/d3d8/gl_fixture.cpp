@@ -48,20 +48,27 @@ void GlDeviceTest::Clear(D3DCOLOR color) {
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0), D3D_OK);
 }
 
-void GlDeviceTest::DrawScreen(const std::vector<ScreenVertex>& vertices, D3DPRIMITIVETYPE type) {
+void GlDeviceTest::DrawVertices(const void* vertices, UINT count, UINT stride, DWORD fvf, D3DPRIMITIVETYPE type) {
   IDirect3DVertexBuffer8* vb = nullptr;
-  UINT bytes = UINT(vertices.size() * sizeof(ScreenVertex));
-  ASSERT_EQ(device_->CreateVertexBuffer(bytes, 0, 0x144, D3DPOOL_MANAGED, &vb), D3D_OK);
+  ASSERT_EQ(device_->CreateVertexBuffer(count * stride, 0, fvf, D3DPOOL_MANAGED, &vb), D3D_OK);
   BYTE* data = nullptr;
   vb->Lock(0, 0, &data, 0);
-  std::memcpy(data, vertices.data(), bytes);
+  std::memcpy(data, vertices, count * stride);
   vb->Unlock();
-  device_->SetVertexShader(0x144);
-  device_->SetStreamSource(0, vb, sizeof(ScreenVertex));
-  UINT primitives = type == D3DPT_TRIANGLELIST ? UINT(vertices.size() / 3) : UINT(vertices.size() - 2);
+  device_->SetVertexShader(fvf);
+  device_->SetStreamSource(0, vb, stride);
+  UINT primitives = type == D3DPT_TRIANGLELIST ? count / 3 : count - 2;
   EXPECT_EQ(device_->DrawPrimitive(type, 0, primitives), D3D_OK);
   device_->SetStreamSource(0, nullptr, 0);
   vb->Release();
+}
+
+void GlDeviceTest::DrawScreen(const std::vector<ScreenVertex>& vertices, D3DPRIMITIVETYPE type) {
+  DrawVertices(vertices.data(), UINT(vertices.size()), sizeof(ScreenVertex), 0x144, type);
+}
+
+void GlDeviceTest::DrawLit(const std::vector<LitVertex>& vertices, D3DPRIMITIVETYPE type) {
+  DrawVertices(vertices.data(), UINT(vertices.size()), sizeof(LitVertex), 0x152, type);
 }
 
 void GlDeviceTest::DrawRect(float x0, float y0, float x1, float y1, D3DCOLOR color, float z, float uRight) {
@@ -70,22 +77,6 @@ void GlDeviceTest::DrawRect(float x0, float y0, float x1, float y1, D3DCOLOR col
               {x0, y0, z, 0.5f, color, 0, 0},
               {x1, y1, z, 0.5f, color, uRight, 1},
               {x1, y0, z, 0.5f, color, uRight, 0}});
-}
-
-void GlDeviceTest::DrawLit(const std::vector<LitVertex>& vertices, D3DPRIMITIVETYPE type) {
-  IDirect3DVertexBuffer8* vb = nullptr;
-  UINT bytes = UINT(vertices.size() * sizeof(LitVertex));
-  ASSERT_EQ(device_->CreateVertexBuffer(bytes, 0, 0x152, D3DPOOL_MANAGED, &vb), D3D_OK);
-  BYTE* data = nullptr;
-  vb->Lock(0, 0, &data, 0);
-  std::memcpy(data, vertices.data(), bytes);
-  vb->Unlock();
-  device_->SetVertexShader(0x152);
-  device_->SetStreamSource(0, vb, sizeof(LitVertex));
-  UINT primitives = type == D3DPT_TRIANGLELIST ? UINT(vertices.size() / 3) : UINT(vertices.size() - 2);
-  EXPECT_EQ(device_->DrawPrimitive(type, 0, primitives), D3D_OK);
-  device_->SetStreamSource(0, nullptr, 0);
-  vb->Release();
 }
 
 IDirect3DTexture8* GlDeviceTest::MakeTexture(UINT width, UINT height, const std::vector<D3DCOLOR>& pixels) {

@@ -42,6 +42,7 @@ class GlDeviceTest : public ::testing::Test {
   // A screen rectangle in pixels, corners exactly as given, texture 0..1 (or uRight).
   void DrawRect(float x0, float y0, float x1, float y1, D3DCOLOR color, float z = 0.5f, float uRight = 1.0f);
   void DrawLit(const std::vector<LitVertex>& vertices, D3DPRIMITIVETYPE type = D3DPT_TRIANGLESTRIP);
+  void DrawVertices(const void* vertices, UINT count, UINT stride, DWORD fvf, D3DPRIMITIVETYPE type);
   // A texture of the given A8R8G8B8 pixels (row by row), one level.
   IDirect3DTexture8* MakeTexture(UINT width, UINT height, const std::vector<D3DCOLOR>& pixels);
   Pixel At(int x, int y);

@@ -5,17 +5,30 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static IDirect3DDevice8* device = [] {
-    auto* d3d = new d3d8::RecordingDirect3D(d3d8::RecordingSetup());
+namespace {
+
+// One recording device for the whole run, released at exit.
+struct Target {
+  Target() : d3d(new d3d8::RecordingDirect3D(d3d8::RecordingSetup())) {
     D3DPRESENT_PARAMETERS p{};
     p.BackBufferWidth = 64;
     p.BackBufferHeight = 64;
     p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    IDirect3DDevice8* made = nullptr;
-    d3d->CreateDevice(0, D3DDEVTYPE_HAL, 0, 0, &p, &made);
-    return made;
-  }();
+    d3d->CreateDevice(0, D3DDEVTYPE_HAL, 0, 0, &p, &device);
+  }
+  ~Target() {
+    device->Release();
+    d3d->Release();
+  }
+  d3d8::RecordingDirect3D* d3d;
+  IDirect3DDevice8* device = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Target target;
+  IDirect3DDevice8* device = target.device;
   if (size > (1u << 20)) return 0;
   // Both ways the program loads pictures: as they are, and at a fixed size in DXT.
   for (auto [side, format] : {std::pair<UINT, D3DFORMAT>{0, D3DFMT_UNKNOWN}, {64, D3DFMT_DXT5}}) {

@@ -77,15 +77,49 @@ bool TgaComplete(const std::uint8_t* p, std::size_t size) {
   return false;
 }
 
+// Huffman tables may list at most 256 codes; the decoder's tables hold no
+// more and it does not check.
+bool HuffmanTablesFit(const std::uint8_t* p, std::size_t length) {
+  std::size_t at = 0;
+  while (at < length) {
+    if (at + 17 > length) return false;
+    unsigned n = 0;
+    for (int i = 1; i <= 16; ++i) n += p[at + i];
+    if (n > 256) return false;
+    at += 17 + n;
+  }
+  return at == length;
+}
+
 bool JpegComplete(const std::uint8_t* p, std::size_t size) {
-  // The end-of-image marker must follow the start of the scan data.
+  // Walk the header segments up to the start of the scan data.
+  std::size_t at = 2;
   std::size_t scan = 0;
-  for (std::size_t i = 2; i + 1 < size; ++i)
-    if (p[i] == 0xFF && p[i + 1] == 0xDA) {
-      scan = i;
+  while (at + 4 <= size) {
+    if (p[at] != 0xFF) return false;
+    unsigned marker = p[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    std::size_t length = (std::size_t(p[at + 2]) << 8) | p[at + 3];
+    if (length < 2 || at + 2 + length > size) return false;
+    if (marker == 0xC4 && !HuffmanTablesFit(p + at + 4, length - 2)) return false;
+    if (marker == 0xDA) {
+      scan = at;
       break;
     }
+    at += 2 + length;
+  }
   if (scan == 0) return false;
+  // Tables may also come between the scans of a progressive picture.
+  for (std::size_t i = scan; i + 4 <= size; ++i) {
+    if (p[i] == 0xFF && p[i + 1] == 0xC4) {
+      std::size_t length = (std::size_t(p[i + 2]) << 8) | p[i + 3];
+      if (length < 2 || i + 2 + length > size || !HuffmanTablesFit(p + i + 4, length - 2)) return false;
+    }
+  }
+  // The end-of-image marker must follow the start of the scan data.
   for (std::size_t i = size - 1; i > scan + 1; --i)
     if (p[i - 1] == 0xFF && p[i] == 0xD9) return true;
   return false;

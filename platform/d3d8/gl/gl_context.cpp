@@ -9,12 +9,22 @@
 namespace d3d8 {
 
 std::shared_ptr<GlContext> GlContext::Acquire() {
-  static std::weak_ptr<GlContext> shared;
-  if (auto existing = shared.lock()) return existing;
-  std::shared_ptr<GlContext> made(new GlContext());
-  if (!made->Create()) return nullptr;
-  shared = made;
-  return made;
+  // Made once and kept to the end of the process: the driver stays loaded
+  // (SDL unloads it with the last GL window), so a second Direct3D object
+  // costs nothing and whatever the driver keeps for itself stays its own.
+  static GlContext* made = nullptr;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    made = new GlContext();
+    if (!made->Create()) {
+      made->Destroy();
+      delete made;
+      made = nullptr;
+    }
+  }
+  if (!made) return nullptr;
+  return std::shared_ptr<GlContext>(made, [](GlContext*) {});
 }
 
 bool GlContext::Create() {
@@ -23,7 +33,6 @@ bool GlContext::Create() {
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  videoStarted_ = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -99,14 +108,11 @@ void GlContext::ProbeLimits() {
   glDeleteFramebuffers(1, &fbo);
 }
 
-GlContext::~GlContext() {
-  if (context_) {
-    MakeCurrent(nullptr);
-    if (white_) glDeleteTextures(1, &white_);
-    SDL_GL_DeleteContext(context_);
-  }
+void GlContext::Destroy() {
+  if (context_) SDL_GL_DeleteContext(context_);
   if (holder_) SDL_DestroyWindow(holder_);
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  context_ = nullptr;
+  holder_ = nullptr;
 }
 
 bool GlContext::MakeCurrent(SDL_Window* window) {

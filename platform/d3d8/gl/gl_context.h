@@ -29,7 +29,6 @@ class GlContext {
   // The context, made on first use; null when SDL or GL cannot give one
   // (no display, no EGL, GL below 2.1 or without framebuffer objects).
   static std::shared_ptr<GlContext> Acquire();
-  ~GlContext();
 
   // Makes the context current on `window`, or on its own hidden window for null.
   bool MakeCurrent(SDL_Window* window);
@@ -51,11 +50,11 @@ class GlContext {
  private:
   GlContext() = default;
   bool Create();
+  void Destroy();  // after a failed Create only
   void ProbeLimits();
 
   SDL_Window* holder_ = nullptr;
   void* context_ = nullptr;
-  bool videoStarted_ = false;
   GLuint white_ = 0;
   GlLimits limits_;
 };
