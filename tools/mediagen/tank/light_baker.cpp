@@ -110,7 +110,7 @@ Image BakeLightMap(const Surface& surface, const LightScene& scene, int width, i
       float cx = (p.x - p.y * scene.sunTravel.x / scene.sunTravel.y) / 23.0f;
       float cz = (p.z - p.y * scene.sunTravel.z / scene.sunTravel.y) / 23.0f;
       float web = Caustics(cx, cz, 0, 5, 0) * 0.7f + Caustics(cx * 1.9f + 3.1f, cz * 1.9f + 1.7f, 1.3f, 6, 0) * 0.45f;
-      float caustic = 0.55f + web * (0.4f + 0.6f * std::max(0.0f, n.y));
+      float caustic = 0.6f + web * (0.3f + 0.45f * std::max(0.0f, n.y));
       float ao = Occlusion(lifted, n, scene, seed);
       float sky = (0.16f + 0.14f * std::max(0.0f, n.y)) * (0.35f + 0.65f * ao);
       // Deeper water is darker and bluer.

@@ -18,7 +18,7 @@ Image MakeSandTexture(int n) {
       float grain = ValueNoise2(u * 128, v * 128, 42, 128);
       float ripple = 0.5f + 0.5f * std::sin((v * 6 + 0.35f * Fbm2(u * 3, v * 3, 43, 3, 3)) * kTwoPi * 2);
       float t = 0.55f * broad + 0.25f * grain + 0.2f * ripple;
-      Rgba c = MixColour(Hex(0xB9A27A), Hex(0xE8D8B0), t);
+      Rgba c = MixColour(Hex(0x9C8662), Hex(0xD2BF96), t);
       img.At(x, y) = c;
     }
   }
