@@ -16,13 +16,16 @@ void Put32(std::vector<std::uint8_t>& out, unsigned v) {
   Put16(out, v & 0xFFFF);
   Put16(out, v >> 16);
 }
-void Tag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void Tag(std::vector<std::uint8_t>& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeWav8(const Stereo& sound, int rate) {
   const unsigned dataSize = static_cast<unsigned>(sound.samples.size());
   std::vector<std::uint8_t> out;
+  out.reserve(44 + dataSize);
   Tag(out, "RIFF");
   Put32(out, 36 + dataSize);
   Tag(out, "WAVE");
