@@ -179,6 +179,7 @@ TEST_F(RunLoopTest, FrameTimeComesFromTheClockAndNeverRunsBackwards) {
   g_now += 5000;
   saver.StepFrame();
   EXPECT_FLOAT_EQ(saver.elapsed.back(), 33.0f);
+  saver.Shutdown();
 }
 
 TEST_F(RunLoopTest, ALostDeviceIsWaitedOutAndResetWithoutHandingOnTheOutage) {
@@ -202,6 +203,7 @@ TEST_F(RunLoopTest, ALostDeviceIsWaitedOutAndResetWithoutHandingOnTheOutage) {
   EXPECT_EQ(saver.StepFrame(), S_OK);
   EXPECT_EQ(saver.elapsed, (std::vector<float>{40, 25}));
   EXPECT_EQ(saver.framesThisSecond, 2u);
+  saver.Shutdown();
 }
 
 TEST_F(RunLoopTest, ShutdownRestoresTheGammaRampAndReleasesOnce) {
