@@ -222,6 +222,15 @@ TEST_F(MediaFilesTest, ArchivesAreLaidOutAsTheReaderExpects) {
   }
 }
 
+// An independent reader of the format agrees that both archives are whole.
+TEST(MediaArchives, TheIndependentReaderAcceptsBoth) {
+  if (std::system("command -v lsar >/dev/null 2>&1") != 0) GTEST_SKIP() << "lsar (Debian package unar) is not installed";
+  for (const char* id : {"452", "453"}) {
+    std::string command = "lsar -t '" + BuiltMedia(std::string("archives/") + id + ".rar") + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "archive " << id;
+  }
+}
+
 TEST_F(MediaFilesTest, PathsAreClosedSmoothLoopsInsideTheWaterClearOfTheWalls) {
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(media453_.Extract("Data/Cam_Tracks.evd", bytes));

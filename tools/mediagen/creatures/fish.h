@@ -27,6 +27,7 @@ struct MedianFin {
   float baseFrom = 0, baseTo = 0;
   std::vector<Point2> tip;
   float alpha = 0.85f;
+  bool sharp = false;  // keep the outline's corners (spines) instead of rounding them
   bool present() const { return tip.size() >= 2; }
 };
 

@@ -93,8 +93,34 @@ std::vector<Point2> FinPolygon(const std::vector<Point2>& base, const std::vecto
   return poly;
 }
 
+// The outline through the given points with its corners rounded: each span
+// becomes three, on a Catmull-Rom curve through the same points.
+std::vector<Point2> Rounded(const std::vector<Point2>& pts) {
+  if (pts.size() < 3) return pts;
+  std::vector<Point2> out;
+  auto at = [&](int i) { return pts[std::clamp(i, 0, static_cast<int>(pts.size()) - 1)]; };
+  for (int i = 0; i + 1 < static_cast<int>(pts.size()); ++i) {
+    Point2 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+    for (int k = 0; k < 3; ++k) {
+      float t = k / 3.0f, t2 = t * t, t3 = t2 * t;
+      auto cr = [&](float a, float b, float c, float d) {
+        return 0.5f * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3);
+      };
+      out.push_back({cr(p0.first, p1.first, p2.first, p3.first), cr(p0.second, p1.second, p2.second, p3.second)});
+    }
+  }
+  out.push_back(pts.back());
+  return out;
+}
+
+FishSpecies WithRoundedFins(FishSpecies s) {
+  for (MedianFin* fin : {&s.dorsal, &s.anal, &s.caudal})
+    if (!fin->sharp) fin->tip = Rounded(fin->tip);
+  return s;
+}
+
 struct Builder {
-  const FishSpecies& s;
+  const FishSpecies s;
   FishAssets& out;
   FishFrame frame;
   ObjectBuilder* ob = nullptr;
@@ -431,7 +457,7 @@ struct Builder {
       // lighter belly, a soft line along the gill cover.
       col = Scale(col, 0.92f + 0.1f * pt.across * (pt.across < 0 ? -0.6f : -0.4f));
       float gill = std::abs(x - (s.eye.first - 0.1f) - 0.03f * pt.across * pt.across);
-      if (gill < 0.008f) col = Scale(col, 0.8f);
+      if (gill < 0.007f && std::abs(pt.across) < 0.8f) col = Scale(col, 0.88f);
       col = PaintEye(col, x, y);
       col.a = 1;
       return col;
@@ -538,7 +564,7 @@ float BodyCentre(const FishSpecies& s, float x) { return Profile(s.centre, x); }
 
 FishAssets BuildFish(const FishSpecies& species) {
   FishAssets out;
-  Builder b{species, out, {}, nullptr};
+  Builder b{WithRoundedFins(species), out, {}, nullptr};
   b.Run();
   return out;
 }

@@ -284,6 +284,7 @@ std::vector<FishSpecies> MakeSpecies() {
       spines.push_back({x, BodyCentre(s, x) + h});
     }
     s.dorsal = {0.3f, -0.4f, spines};
+    s.dorsal.sharp = true;
   }
   s.anal = {-0.1f, -0.4f, {{-0.12f, -0.28f}, {-0.28f, -0.3f}, {-0.4f, -0.16f}}};
   s.caudal.tip = Arc({-0.62f, 0.16f}, {-0.62f, -0.16f}, 0.3f, 7);
