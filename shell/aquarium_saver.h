@@ -17,6 +17,9 @@ class AquariumSaver : public ScreenSaverBase {
   // Its three check boxes in the configuration dialog (aquarium_dialog.cpp).
   void InitExtraControls(DialogControls& dialog) override;
   LRESULT OnExtraCommand(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Music and the bubbling (aquarium_sound_ops.cpp).
+  void StartSound() override;
+  void StopSound() override;
   // The tank itself (aquarium_scene_ops.cpp).
   HRESULT RestoreDeviceState(IDirect3DDevice8* device) override;
   HRESULT LoadScene(IDirect3DDevice8* device) override;

@@ -1,0 +1,18 @@
+// The aquarium's music and ambient effect, started once the scene is loaded
+// and stopped first thing when the saver ends.
+#include "shell/aquarium_saver.h"
+#include "sound/aquarium_sound.h"
+
+namespace {
+
+SoundSwitches SwitchesOf(const SaverSettings& settings, bool useDesktop) {
+  return SoundSwitches{settings.Music != 0, settings.SFX != 0, settings.MusicVolume, useDesktop};
+}
+
+}  // namespace
+
+void AquariumSaver::StartSound() {
+  StartAquariumSound(SwitchesOf(settings, useDesktop), mainWindow, [this](const char* line) { log.Write(line); });
+}
+
+void AquariumSaver::StopSound() { StopAquariumSound(SwitchesOf(settings, useDesktop)); }
