@@ -21,10 +21,13 @@ function(oceloft_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     OCELOFT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" OCELOFT_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Every test case runs without boxes, windows on screen or a sound card.
+  # (The environment goes through `env`: a list given to the discovered
+  # tests' ENVIRONMENT property would be split into separate properties.)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;OCELOFT_NO_DIALOGS=1;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "OCELOFT_NO_DIALOGS=1;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
-               LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 
 # oceloft_fuzz(NAME SOURCES... DEPS targets...)

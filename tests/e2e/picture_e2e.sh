@@ -46,10 +46,10 @@ convert -size 1024x768 xc:'rgb(200,160,80)' plain.png
 settings 2 1
 timeout -k 5 90 bash "$XVFB" bash over_desktop.sh plain.png "$SAVER" /t --frames 5 --step-ms 33 --seed 1 --screenshot flat.png
 # 0xFF777777 keeps 119/255 of the picture: (93, 75, 37).
-"$CHECK" region flat.png 0.02 0.1 0.2 0.3 93 75 37 6 || fail "the flat background is not the grey-modulated desktop"
+"$CHECK" region flat.png 0 0 1 1 93 75 37 6 || fail "the flat background is not the grey-modulated desktop"
 settings 2 2
 timeout -k 5 90 bash "$XVFB" bash over_desktop.sh plain.png "$SAVER" /t --frames 5 --step-ms 33 --seed 1 --screenshot water.png
-"$CHECK" region water.png 0.02 0.1 0.2 0.3 93 75 37 6 || fail "the rippling background is not the desktop"
+"$CHECK" region water.png 0 0 1 1 93 75 37 6 || fail "the rippling background is not the desktop"
 
 # A checkerboard of 64-pixel squares, whose edges the ripple bends.
 convert -size 16x12 xc: -fx '(i+j)%2' -scale 6400% checks.png

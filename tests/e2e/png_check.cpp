@@ -4,7 +4,7 @@
 //        pixels off by more than 48 in some channel
 //   png_check scene A.png   a drawn aquarium: many colours, not the loading
 //        picture's flat white, and bright glyph pixels in the clock's corner
-//   png_check region A.png X0 Y0 X1 Y1 R G B TOL   the mean colour of a
+//   png_check region A.png X0 Y0 X1 Y1 R G B TOL   the median colour of a
 //        rectangle (fractions of the picture) within TOL of R, G, B
 // Exit status 0 when the check holds, 1 when not, 2 on bad use.
 #define STB_IMAGE_IMPLEMENTATION
@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -83,14 +85,20 @@ int Scene(const char* file) {
 int Region(const char* file, double x0, double y0, double x1, double y1, double r, double g, double b, double tol) {
   Picture p(file);
   if (!p.rgb) return 2;
-  double sum[3] = {0, 0, 0};
-  long n = 0;
+  // The median of each channel: what most of the rectangle shows, whatever
+  // swims across a part of it.
+  std::vector<unsigned char> channel[3];
   for (int y = static_cast<int>(p.height * y0); y < static_cast<int>(p.height * y1); ++y)
-    for (int x = static_cast<int>(p.width * x0); x < static_cast<int>(p.width * x1); ++x, ++n)
-      for (int c = 0; c < 3; ++c) sum[c] += p.At(x, y)[c];
-  if (n == 0) return 2;
-  const double m[3] = {sum[0] / n, sum[1] / n, sum[2] / n};
-  std::printf("mean colour %.1f %.1f %.1f\n", m[0], m[1], m[2]);
+    for (int x = static_cast<int>(p.width * x0); x < static_cast<int>(p.width * x1); ++x)
+      for (int c = 0; c < 3; ++c) channel[c].push_back(p.At(x, y)[c]);
+  if (channel[0].empty()) return 2;
+  double m[3];
+  for (int c = 0; c < 3; ++c) {
+    auto middle = channel[c].begin() + static_cast<long>(channel[c].size() / 2);
+    std::nth_element(channel[c].begin(), middle, channel[c].end());
+    m[c] = *middle;
+  }
+  std::printf("median colour %.0f %.0f %.0f\n", m[0], m[1], m[2]);
   return std::fabs(m[0] - r) <= tol && std::fabs(m[1] - g) <= tol && std::fabs(m[2] - b) <= tol ? 0 : 1;
 }
 
