@@ -116,8 +116,9 @@ class Extraction {
       const bool found = ArchiveNamesEqual(wanted_, h.name);
       if ((scanner_.solid() || found) && !Plausible(h)) return nullptr;
       if (found) {
-        // One byte at least, so that an empty entry still gets a buffer.
-        output_ = static_cast<BYTE*>(std::calloc(h.unpackedSize > 0 ? h.unpackedSize : 1, 1));
+        // One byte at least, so that an empty entry still gets a buffer. It
+        // is handed out only when every byte has been written into it.
+        output_ = static_cast<BYTE*>(std::malloc(h.unpackedSize > 0 ? h.unpackedSize : 1));
         if (output_ == nullptr) return nullptr;
         size_ = 0;
       }
