@@ -405,5 +405,38 @@ TEST_F(GlDeviceBehaviour, LoadedTexturesDrawTheirPictureAlsoCompressed) {
   }
 }
 
+using GlObjectTest = GlDeviceTest;
+
+TEST_F(GlObjectTest, ListsTheUsualSizesUpToTheDesktopInBothFormats) {
+  D3DDISPLAYMODE desktop;
+  ASSERT_EQ(d3d_->GetAdapterDisplayMode(0, &desktop), D3D_OK);
+  UINT count = d3d_->GetAdapterModeCount(0);
+  bool has640x400[2] = {}, hasDesktop[2] = {};
+  for (UINT i = 0; i < count; ++i) {
+    D3DDISPLAYMODE mode;
+    ASSERT_EQ(d3d_->EnumAdapterModes(0, i, &mode), D3D_OK);
+    ASSERT_TRUE(mode.Format == D3DFMT_X8R8G8B8 || mode.Format == D3DFMT_R5G6B5);
+    EXPECT_LE(mode.Width, desktop.Width);
+    EXPECT_LE(mode.Height, desktop.Height);
+    int f = mode.Format == D3DFMT_R5G6B5;
+    has640x400[f] = has640x400[f] || (mode.Width == 640 && mode.Height == 400);
+    hasDesktop[f] = hasDesktop[f] || (mode.Width == desktop.Width && mode.Height == desktop.Height);
+  }
+  EXPECT_TRUE(has640x400[0] && has640x400[1]);
+  EXPECT_TRUE(hasDesktop[0] && hasDesktop[1]);
+  for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) {
+    EXPECT_EQ(d3d_->CheckDeviceType(0, D3DDEVTYPE_HAL, format, format, FALSE), D3D_OK);
+    EXPECT_EQ(d3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, format, format, D3DFMT_D16), D3D_OK);
+  }
+  EXPECT_EQ(d3d_->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, FALSE, D3DMULTISAMPLE_TYPE(32)),
+            D3DERR_NOTAVAILABLE);
+  D3DCAPS8 caps;
+  ASSERT_EQ(d3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
+  EXPECT_TRUE(caps.DevCaps & D3DDEVCAPS_TLVERTEXSYSTEMMEMORY);
+  EXPECT_GE(caps.VertexShaderVersion, D3DVS_VERSION(1, 0));
+  EXPECT_GE(caps.MaxTextureWidth, 1024u);
+  EXPECT_GE(caps.MaxSimultaneousTextures, 2u);
+}
+
 }  // namespace
 }  // namespace d3d8_test
