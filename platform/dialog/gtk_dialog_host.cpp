@@ -91,7 +91,7 @@ class GtkDialogHost final : public DialogControls {
  private:
   struct Control {
     GtkDialogHost* host;
-    const ControlSpec* spec;
+    const ControlSpec* entry;
     GtkWidget* widget = nullptr;     // what sits in the GtkFixed
     GtkWidget* image = nullptr;      // pictures: the image inside the frame
     GtkListStore* items = nullptr;   // drop-down lists: text, data
@@ -173,7 +173,7 @@ GtkDialogHost::~GtkDialogHost() {
   gtk_widget_destroy(window_);
   for (auto& control : controls_) {
     if (control->items) g_object_unref(control->items);
-    if (control->noneOfRun && control->spec == nullptr) {
+    if (control->noneOfRun && control->entry == nullptr) {
       gtk_widget_destroy(control->noneOfRun);
       g_object_unref(control->noneOfRun);
     }
@@ -184,14 +184,14 @@ GtkDialogHost::~GtkDialogHost() {
 
 void GtkDialogHost::Build() {
   GtkWidget* runNone = nullptr;  // the hidden member of the current run of radio buttons
-  for (const ControlSpec& spec : dialog_.controls) {
+  for (const ControlSpec& entry : dialog_.controls) {
     auto control = std::make_unique<Control>();
     control->host = this;
-    control->spec = &spec;
-    const char* text = spec.text ? spec.text : "";
+    control->entry = &entry;
+    const char* text = entry.text ? entry.text : "";
     GtkWidget* widget = nullptr;
-    if (spec.kind != ControlKind::RadioButton) runNone = nullptr;
-    switch (spec.kind) {
+    if (entry.kind != ControlKind::RadioButton) runNone = nullptr;
+    switch (entry.kind) {
       case ControlKind::GroupBox:
         widget = gtk_frame_new(*text ? text : nullptr);  // an empty label would break the line
         gtk_frame_set_shadow_type(GTK_FRAME(widget), GTK_SHADOW_ETCHED_IN);
@@ -235,26 +235,26 @@ void GtkDialogHost::Build() {
       }
       case ControlKind::StaticText:
         widget = gtk_label_new(text);
-        gtk_label_set_xalign(GTK_LABEL(widget), (spec.style & kCentered) ? 0.5f : 0.0f);
+        gtk_label_set_xalign(GTK_LABEL(widget), (entry.style & kCentered) ? 0.5f : 0.0f);
         gtk_label_set_yalign(GTK_LABEL(widget), 0.5f);
-        if (spec.style & kCentered) gtk_label_set_justify(GTK_LABEL(widget), GTK_JUSTIFY_CENTER);
+        if (entry.style & kCentered) gtk_label_set_justify(GTK_LABEL(widget), GTK_JUSTIFY_CENTER);
         break;
       case ControlKind::Picture:
         widget = gtk_frame_new(nullptr);
-        gtk_frame_set_shadow_type(GTK_FRAME(widget), (spec.style & kSunken) ? GTK_SHADOW_IN : GTK_SHADOW_ETCHED_IN);
+        gtk_frame_set_shadow_type(GTK_FRAME(widget), (entry.style & kSunken) ? GTK_SHADOW_IN : GTK_SHADOW_ETCHED_IN);
         control->image = gtk_image_new();
         gtk_container_add(GTK_CONTAINER(widget), control->image);
         break;
       case ControlKind::PushButton:
         widget = gtk_button_new_with_label(text);
         g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), control.get());
-        if (spec.style & kDefaultButton) {
+        if (entry.style & kDefaultButton) {
           gtk_widget_set_can_default(widget, TRUE);
           gtk_window_set_default(Window(), widget);
         }
         break;
     }
-    gtk_widget_set_can_focus(widget, (spec.style & kTabStop) != 0);
+    gtk_widget_set_can_focus(widget, (entry.style & kTabStop) != 0);
     control->widget = widget;
     gtk_fixed_put(GTK_FIXED(fixed_), widget, 0, 0);
     controls_.push_back(std::move(control));
@@ -272,29 +272,29 @@ void GtkDialogHost::Layout() {
   double across = sampleWidth / 52.0 / 4.0;
   double down = sampleHeight / 8.0;
   for (const auto& control : controls_) {
-    if (!control->spec) continue;
-    const DialogRect& rect = control->spec->rect;
+    if (!control->entry) continue;
+    const DialogRect& rect = control->entry->rect;
     GtkRequisition minimum{};
     gtk_widget_get_preferred_size(control->widget, &minimum, nullptr);
     if (rect.width > 0) across = std::max(across, minimum.width / static_cast<double>(rect.width));
-    bool ownHeight = control->spec->kind == ControlKind::DropDownList || control->spec->kind == ControlKind::GroupBox ||
-                     control->spec->kind == ControlKind::Picture;
+    bool ownHeight = control->entry->kind == ControlKind::DropDownList || control->entry->kind == ControlKind::GroupBox ||
+                     control->entry->kind == ControlKind::Picture;
     if (!ownHeight && rect.height > 0) down = std::max(down, minimum.height / static_cast<double>(rect.height));
   }
   auto x = [&](INT units) { return static_cast<int>(std::lround(units * across)); };
   auto y = [&](INT units) { return static_cast<int>(std::lround(units * down)); };
   for (const auto& control : controls_) {
-    if (!control->spec) continue;
-    const DialogRect& rect = control->spec->rect;
+    if (!control->entry) continue;
+    const DialogRect& rect = control->entry->rect;
     int left = x(rect.left), top = y(rect.top);
     int width = x(rect.left + rect.width) - left, height = y(rect.top + rect.height) - top;
     gtk_fixed_move(GTK_FIXED(fixed_), control->widget, left, top);
     // a drop-down list's rectangle includes its opened list; it shows one line
     gtk_widget_set_size_request(control->widget, width,
-                                control->spec->kind == ControlKind::DropDownList ? -1 : height);
-    if (control->spec->kind == ControlKind::Picture) {
+                                control->entry->kind == ControlKind::DropDownList ? -1 : height);
+    if (control->entry->kind == ControlKind::Picture) {
       constexpr int kFrame = 2;  // each side
-      GdkPixbuf* picture = LoadBitmapResource(control->spec->bitmap);
+      GdkPixbuf* picture = LoadBitmapResource(control->entry->bitmap);
       int innerWidth = std::max(1, width - 2 * kFrame), innerHeight = std::max(1, height - 2 * kFrame);
       if (picture) {
         GdkPixbuf* scaled = gdk_pixbuf_scale_simple(picture, innerWidth, innerHeight, GDK_INTERP_BILINEAR);
@@ -310,7 +310,7 @@ void GtkDialogHost::Layout() {
 
 void GtkDialogHost::FocusFirstTabStop() {
   for (const auto& control : controls_)
-    if (control->spec && (control->spec->style & kTabStop) && gtk_widget_is_sensitive(control->widget)) {
+    if (control->entry && (control->entry->style & kTabStop) && gtk_widget_is_sensitive(control->widget)) {
       gtk_widget_grab_focus(control->widget);
       return;
     }
@@ -340,7 +340,7 @@ void GtkDialogHost::WriteState() const {
   if (!file) return;
   std::fprintf(file, "dialog %d %d\n", dialog_.id, result_);
   for (const auto& control : controls_) {
-    if (!control->spec || control->spec->id == kNoControlId) continue;
+    if (!control->entry || control->entry->id == kNoControlId) continue;
     GtkWidget* widget = control->widget;
     int checked = GTK_IS_TOGGLE_BUTTON(widget) ? gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)) : 0;
     long position = GTK_IS_RANGE(widget) ? std::lround(gtk_range_get_value(GTK_RANGE(widget))) : 0;
@@ -358,7 +358,7 @@ void GtkDialogHost::WriteState() const {
         g_free(item);
       }
     }
-    std::fprintf(file, "%d|%d|%d|%ld|%s\n", control->spec->id, gtk_widget_is_sensitive(widget) ? 1 : 0, checked,
+    std::fprintf(file, "%d|%d|%d|%ld|%s\n", control->entry->id, gtk_widget_is_sensitive(widget) ? 1 : 0, checked,
                  position, text.c_str());
   }
   std::fclose(file);
@@ -373,13 +373,13 @@ void GtkDialogHost::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
 GtkDialogHost::Control* GtkDialogHost::Find(INT id) {
   if (id == kNoControlId) return nullptr;
   for (const auto& control : controls_)
-    if (control->spec && control->spec->id == id) return control.get();
+    if (control->entry && control->entry->id == id) return control.get();
   return nullptr;
 }
 
 GtkDialogHost::Control* GtkDialogHost::Find(INT id, ControlKind kind) {
   Control* control = Find(id);
-  return control && control->spec->kind == kind ? control : nullptr;
+  return control && control->entry->kind == kind ? control : nullptr;
 }
 
 // ---- the user's actions ----
@@ -388,13 +388,13 @@ void GtkDialogHost::OnClicked(GtkButton* button, Control* control) {
   GtkDialogHost* host = control->host;
   if (!host->user()) return;
   // a run of radio buttons also reports the one that lost its check
-  if (control->spec->kind == ControlKind::RadioButton && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button)))
+  if (control->entry->kind == ControlKind::RadioButton && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button)))
     return;
-  host->Command(control->spec->id, BN_CLICKED);
+  host->Command(control->entry->id, BN_CLICKED);
 }
 
 void GtkDialogHost::OnListChanged(GtkComboBox*, Control* control) {
-  if (control->host->user()) control->host->Command(control->spec->id, CBN_SELENDOK);
+  if (control->host->user()) control->host->Command(control->entry->id, CBN_SELENDOK);
 }
 
 // GTK proposes a new value; the trackbar takes it the way a Windows
@@ -430,8 +430,8 @@ gboolean GtkDialogHost::OnChangeValue(GtkRange* range, GtkScrollType scroll, gdo
     Quiet quiet(host);
     gtk_range_set_value(range, position);
   }
-  host->Deliver(WM_HSCROLL, MAKEWPARAM(code, code == TB_THUMBTRACK ? static_cast<WORD>(position) : 0), control->spec->id);
-  if (code != TB_THUMBTRACK) host->Deliver(WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), control->spec->id);
+  host->Deliver(WM_HSCROLL, MAKEWPARAM(code, code == TB_THUMBTRACK ? static_cast<WORD>(position) : 0), control->entry->id);
+  if (code != TB_THUMBTRACK) host->Deliver(WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), control->entry->id);
   return TRUE;
 }
 
@@ -446,8 +446,8 @@ gboolean GtkDialogHost::OnTrackbarRelease(GtkWidget* widget, GdkEventButton* eve
   GtkDialogHost* host = control->host;
   if (host->user()) {
     WORD position = static_cast<WORD>(std::lround(gtk_range_get_value(GTK_RANGE(widget))));
-    host->Deliver(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), control->spec->id);
-    host->Deliver(WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), control->spec->id);
+    host->Deliver(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), control->entry->id);
+    host->Deliver(WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), control->entry->id);
   }
   return FALSE;
 }
@@ -464,8 +464,8 @@ gboolean GtkDialogHost::OnKeyPress(GtkWidget*, GdkEventKey* event, GtkDialogHost
     GtkWidget* focus = gtk_window_get_focus(host->Window());
     if (focus && GTK_IS_BUTTON(focus) && !GTK_IS_TOGGLE_BUTTON(focus)) return FALSE;
     for (const auto& control : host->controls_)
-      if (control->spec && (control->spec->style & kDefaultButton)) {
-        if (gtk_widget_is_sensitive(control->widget)) host->Command(control->spec->id, BN_CLICKED);
+      if (control->entry && (control->entry->style & kDefaultButton)) {
+        if (gtk_widget_is_sensitive(control->widget)) host->Command(control->entry->id, BN_CLICKED);
         return TRUE;
       }
   }
@@ -494,7 +494,7 @@ void GtkDialogHost::SetControlText(INT id, const char* text) {
   Control* control = Find(id);
   if (!control) return;
   const char* value = text ? text : "";
-  switch (control->spec->kind) {
+  switch (control->entry->kind) {
     case ControlKind::StaticText: gtk_label_set_text(GTK_LABEL(control->widget), value); break;
     case ControlKind::GroupBox: gtk_frame_set_label(GTK_FRAME(control->widget), *value ? value : nullptr); break;
     case ControlKind::CheckBox:
@@ -507,9 +507,9 @@ void GtkDialogHost::SetControlText(INT id, const char* text) {
 void GtkDialogHost::CheckButton(INT id, bool checked) {
   Control* control = Find(id);
   if (!control) return;
-  if (control->spec->kind == ControlKind::CheckBox) {
+  if (control->entry->kind == ControlKind::CheckBox) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control->widget), checked);
-  } else if (control->spec->kind == ControlKind::RadioButton) {
+  } else if (control->entry->kind == ControlKind::RadioButton) {
     GtkToggleButton* button = GTK_TOGGLE_BUTTON(control->widget);
     if (checked)
       gtk_toggle_button_set_active(button, TRUE);
@@ -520,7 +520,7 @@ void GtkDialogHost::CheckButton(INT id, bool checked) {
 
 bool GtkDialogHost::IsButtonChecked(INT id) {
   Control* control = Find(id);
-  if (!control || (control->spec->kind != ControlKind::CheckBox && control->spec->kind != ControlKind::RadioButton))
+  if (!control || (control->entry->kind != ControlKind::CheckBox && control->entry->kind != ControlKind::RadioButton))
     return false;
   return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(control->widget));
 }

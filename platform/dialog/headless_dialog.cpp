@@ -7,7 +7,7 @@ HeadlessDialog::HeadlessDialog(const DialogTemplate& dialog, DialogProc procedur
   controls_.reserve(dialog.controls.size());
   for (size_t i = 0; i < dialog.controls.size(); ++i) {
     Control control;
-    control.spec = &dialog.controls[i];
+    control.entry = &dialog.controls[i];
     control.index = i;
     control.text = dialog.controls[i].text ? dialog.controls[i].text : "";
     controls_.push_back(std::move(control));
@@ -17,7 +17,7 @@ HeadlessDialog::HeadlessDialog(const DialogTemplate& dialog, DialogProc procedur
 const HeadlessDialog::Control* HeadlessDialog::Find(INT id) const {
   if (id == kNoControlId) return nullptr;
   for (const Control& control : controls_)
-    if (control.spec->id == id) return &control;
+    if (control.entry->id == id) return &control;
   return nullptr;
 }
 
@@ -27,7 +27,7 @@ HeadlessDialog::Control* HeadlessDialog::Find(INT id) {
 
 HeadlessDialog::Control* HeadlessDialog::Addressed(INT id, ControlKind kind) {
   Control* control = Find(id);
-  if (!control || control->spec->kind != kind) {
+  if (!control || control->entry->kind != kind) {
     ++strayCalls_;
     return nullptr;
   }
@@ -36,7 +36,7 @@ HeadlessDialog::Control* HeadlessDialog::Addressed(INT id, ControlKind kind) {
 
 HeadlessDialog::Control* HeadlessDialog::Usable(INT id, ControlKind kind) {
   Control* control = Find(id);
-  if (!control || control->spec->kind != kind || !control->enabled || ended_) return nullptr;
+  if (!control || control->entry->kind != kind || !control->enabled || ended_) return nullptr;
   return control;
 }
 
@@ -55,15 +55,15 @@ void HeadlessDialog::Scroll(INT id, WORD code, INT position) {
 bool HeadlessDialog::Click(INT id) {
   Control* control = Find(id);
   if (!control || !control->enabled || ended_) return false;
-  switch (control->spec->kind) {
+  switch (control->entry->kind) {
     case ControlKind::CheckBox:
       control->checked = !control->checked;
       break;
     case ControlKind::RadioButton: {
       // the run of radio buttons the clicked one belongs to
       size_t first = control->index, last = control->index;
-      while (first > 0 && controls_[first - 1].spec->kind == ControlKind::RadioButton) --first;
-      while (last + 1 < controls_.size() && controls_[last + 1].spec->kind == ControlKind::RadioButton) ++last;
+      while (first > 0 && controls_[first - 1].entry->kind == ControlKind::RadioButton) --first;
+      while (last + 1 < controls_.size() && controls_[last + 1].entry->kind == ControlKind::RadioButton) ++last;
       for (size_t i = first; i <= last; ++i) controls_[i].checked = (i == control->index);
       break;
     }
@@ -82,8 +82,8 @@ void HeadlessDialog::PressEscape() {
 
 void HeadlessDialog::PressEnter() {
   for (const Control& control : controls_)
-    if (control.spec->style & kDefaultButton) {
-      if (control.enabled && !ended_) Command(control.spec->id, BN_CLICKED);
+    if (control.entry->style & kDefaultButton) {
+      if (control.enabled && !ended_) Command(control.entry->id, BN_CLICKED);
       return;
     }
 }
@@ -190,7 +190,7 @@ void HeadlessDialog::SetControlText(INT id, const char* text) {
 
 void HeadlessDialog::CheckButton(INT id, bool checked) {
   Control* control = Find(id);
-  if (control && (control->spec->kind == ControlKind::CheckBox || control->spec->kind == ControlKind::RadioButton))
+  if (control && (control->entry->kind == ControlKind::CheckBox || control->entry->kind == ControlKind::RadioButton))
     control->checked = checked;
   else
     ++strayCalls_;
@@ -198,7 +198,7 @@ void HeadlessDialog::CheckButton(INT id, bool checked) {
 
 bool HeadlessDialog::IsButtonChecked(INT id) {
   const Control* control = Find(id);
-  if (!control || (control->spec->kind != ControlKind::CheckBox && control->spec->kind != ControlKind::RadioButton)) {
+  if (!control || (control->entry->kind != ControlKind::CheckBox && control->entry->kind != ControlKind::RadioButton)) {
     ++strayCalls_;
     return false;
   }

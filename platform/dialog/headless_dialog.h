@@ -61,7 +61,7 @@ class HeadlessDialog final : public DialogControls {
 
  private:
   struct Control {
-    const ControlSpec* spec = nullptr;
+    const ControlSpec* entry = nullptr;
     size_t index = 0;  // row in the table
     bool enabled = true;
     bool checked = false;
