@@ -38,11 +38,31 @@ void Vignette(Image& img, float strength) {
   }
 }
 
-// The portrait, fitted into a square of n pixels with the given margin.
+// The part of a picture that is not transparent.
+Image CropToContent(const Image& img) {
+  int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.At(x, y).a > 0) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+  if (x1 < x0) return img;
+  Image out(x1 - x0 + 1, y1 - y0 + 1);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) out.At(x - x0, y - y0) = img.At(x, y);
+  return out;
+}
+
+// The portrait's content, fitted into a square of n pixels with the given
+// margin.
 Image FitPortrait(const Image& portrait, int n, float margin) {
+  Image content = CropToContent(portrait);
   int size = static_cast<int>(n * (1 - 2 * margin));
-  float aspect = static_cast<float>(portrait.height()) / portrait.width();
-  return portrait.Resized(size, std::max(1, static_cast<int>(size * aspect)));
+  float aspect = static_cast<float>(content.height()) / content.width();
+  return content.Resized(size, std::max(1, static_cast<int>(size * aspect)));
 }
 
 void Paste(Image& dst, const Image& src, int x0, int y0) {

@@ -253,7 +253,8 @@ struct TankBuilder {
       V3 n2 = Cross(n1, tangent);
       float th = u * kTwoPi;
       float r = radius * (1 - 0.35f * v) * (0.8f + 0.35f * Fbm2(u * 4, v * 8, 313, 3, 4));
-      r *= 0.2f + 0.8f * std::pow(std::sin(Saturate(v) * kPi), 0.25f);
+      // Both ends close to a point: one sunk in the sand, one a broken tip.
+      r *= 0.04f + 0.96f * std::pow(std::sin(Saturate(v) * kPi), 0.3f);
       return c + n1 * (r * std::cos(th)) + n2 * (r * std::sin(th));
     };
     s.normalSign = -1;
