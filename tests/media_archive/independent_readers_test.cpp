@@ -116,6 +116,14 @@ TEST_F(IndependentReaders, AcceptCompressedStoredAndSolidArchives) {
   CheckArchive(Pack("normal.rar", ""), false);
   CheckArchive(Pack("stored.rar", "--store"), false);
   CheckArchive(Pack("solid.rar", "--solid"), true);
+  // One entry stored among compressed ones, also within a solid archive.
+  for (const char* solid : {"", "--solid "}) {
+    const std::string archive = Pack(*solid ? "solid-stored-file.rar" : "stored-file.rar",
+                                     (std::string(solid) + "--store-file 'Meshes\\repeats.bin'").c_str());
+    const std::string listing = Output(std::string(RARPACK_PATH) + " l " + archive);
+    EXPECT_NE(listing.find("Meshes\\repeats.bin\t200000\t200000\t"), std::string::npos) << listing;
+    CheckArchive(archive, *solid != 0);
+  }
 }
 
 TEST_F(IndependentReaders, CommandLineListsAndExtracts) {

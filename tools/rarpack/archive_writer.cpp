@@ -56,13 +56,15 @@ std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries,
   Rar20Packer packer(settings);
 
   // Some readers follow a solid stream part by part and lose it at an
-  // entry without packed data, so in a solid archive the folders and
-  // empty files all come before the first packed byte.
+  // entry without packed data, and readers differ on whether stored bytes
+  // join the stream's window; so in a solid archive the folders, empty
+  // files and stored files all come before the stream begins.
   std::vector<const ArchiveEntry*> order;
   for (const ArchiveEntry& e : entries) order.push_back(&e);
   if (options.solid) {
-    std::stable_partition(order.begin(), order.end(),
-                          [](const ArchiveEntry* e) { return e->directory || e->data.empty(); });
+    std::stable_partition(order.begin(), order.end(), [&](const ArchiveEntry* e) {
+      return e->directory || e->data.empty() || e->store || options.store;
+    });
   }
 
   std::vector<PackedEntry> packed;
