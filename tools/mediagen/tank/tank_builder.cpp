@@ -283,11 +283,12 @@ struct TankBuilder {
   void MakePlants() {
     int ribbon = AddMaterial("plant_ribbon.tga", "");
     int sword = AddMaterial("plant_sword.tga", "");
+    int red = AddMaterial("plant_red.tga", "");
     for (std::size_t p = 0; p < layout.plants.size(); ++p) {
       const PlantPlace& pl = layout.plants[p];
       Object& obj = NewObject("Plant" + std::to_string(p + 1));
       ObjectBuilder b(obj, out.model.bones);
-      int mat = pl.broad ? sword : ribbon;
+      int mat = pl.red ? red : (pl.broad ? sword : ribbon);
       b.Group(0, mat, 1);
       Rng rng(pl.seed);
       std::uint32_t firstBone = 1 + static_cast<std::uint32_t>(p) * kPlantBones;
@@ -415,7 +416,8 @@ struct TankBuilder {
     out.textures.push_back({"plant_ribbon.tga", MakeRibbonLeafTexture(64, 256)});
     out.textures.push_back({"plant_sword.tga", MakeSwordLeafTexture(128, 256)});
     out.textures.push_back({"water_surface.tga", MakeWaterSurfaceTexture(256)});
-    out.textures.push_back({"water_haze.tga", MakeHazeTexture(32, 128)});
+    out.textures.push_back({"plant_red.tga", MakeRedLeafTexture(128, 256)});
+    out.textures.push_back({"water_haze.tga", MakeHazeTexture(256, 256)});
     for (auto& [name, bake] : bakes) out.textures.push_back({name, bake.get()});
   }
 };

@@ -41,6 +41,7 @@ struct PlantPlace {
   int leaves;
   bool broad;  // broad leaves (sword plant) or long ribbons (eelgrass)
   unsigned seed;
+  bool red = false;  // broad leaves of a reddish plant
 };
 
 struct TankLayout {

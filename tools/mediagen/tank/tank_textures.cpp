@@ -125,6 +125,10 @@ Image MakeRibbonLeafTexture(int w, int h) {
   return PaintLeaf(w, h, Hex(0x2E6A1C), Hex(0x7CB83A), [](float v) { return 0.82f * (1 - std::pow(v, 6.0f)); }, 71);
 }
 
+Image MakeRedLeafTexture(int w, int h) {
+  return PaintLeaf(w, h, Hex(0x6A1E1A), Hex(0xD8583A), [](float v) { return 0.75f * std::pow(std::sin(Saturate(v) * kPi), 0.5f) * (v < 0.08f ? 0.4f + 7 * v : 1.0f); }, 73);
+}
+
 Image MakeSwordLeafTexture(int w, int h) {
   return PaintLeaf(w, h, Hex(0x2A5A18), Hex(0x68A830), [](float v) { return 0.9f * std::pow(std::sin(Saturate(v) * kPi), 0.7f) * (v < 0.1f ? 0.3f + 7 * v : 1.0f); }, 72);
 }
@@ -145,11 +149,19 @@ Image MakeWaterSurfaceTexture(int n) {
 }
 
 Image MakeHazeTexture(int w, int h) {
+  // Deep water colour, lighter towards the surface, crossed by soft shafts
+  // of light that slant down from it and fade with depth. The texture
+  // repeats across the plane, so the shafts wrap around its sides.
   Image img(w, h);
   for (int y = 0; y < h; ++y) {
     float v = (y + 0.5f) / h;  // 0 at the top
     for (int x = 0; x < w; ++x) {
+      float u = (x + 0.5f) / w;
+      float slant = u + 0.18f * v;
+      float shafts = Fbm2(slant * 6, v * 0.6f, 91, 3, 6);
+      shafts = SmoothStep(0.5f, 0.8f, shafts) * (1 - v) * (1 - v);
       Rgba c = MixColour(Hex(0x3A8A94), Hex(0x0E3A48), v);
+      c = MixColour(c, Hex(0x9AD8D8), shafts * 0.6f);
       c.a = (152 + 30 * v) / 255.0f;
       img.At(x, y) = c;
     }

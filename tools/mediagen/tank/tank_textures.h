@@ -12,6 +12,7 @@ Image MakePebbleTexture(int n);  // 4 x 4 cells of differently coloured stone
 Image MakeWoodTexture(int n);
 Image MakeRibbonLeafTexture(int w, int h);  // RGBA
 Image MakeSwordLeafTexture(int w, int h);   // RGBA
+Image MakeRedLeafTexture(int w, int h);     // RGBA
 Image MakeWaterSurfaceTexture(int n);       // RGBA
 Image MakeHazeTexture(int w, int h);        // RGBA
 
