@@ -24,7 +24,7 @@ cd "$WORK"
 xdotool mousemove 500 400
 
 # --- 30 moves leave /s running, the 31st ends it
-start_saver /s --log
+start_saver /s
 wait_windows 1 || fail "/s showed no window: $(cat err)"
 [ "$(geometry "$(saver_windows | sed -n 1p)")" = "1024x768+0+0" ] || fail "/s does not cover the screen"
 moves 30
@@ -42,7 +42,7 @@ for input in "key a" "click 1" "click 3"; do
   xdotool $input
   ended_within 2 || fail "$input did not end /s"
 
-  start_saver /t --log
+  start_saver /t
   wait_windows 1 || fail "/t showed no window"
   window=$(saver_windows | sed -n 1p)
   xdotool mousemove --window "$window" 100 100
@@ -119,7 +119,7 @@ wait "$other" 2>/dev/null || true
 xmessage -title host -geometry 300x200+100+100 host >/dev/null 2>&1 &
 other=$!
 host=$(named_window host) || fail "the host window did not appear"
-start_saver /p "$host" --log
+start_saver /p "$host"
 child=
 for _ in $(seq 50); do
   child=$(xwininfo -children -id "$host" | awk '/"Oceloft"/ { print $1; exit }')

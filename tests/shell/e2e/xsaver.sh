@@ -26,10 +26,21 @@ named_window() {
   return 1
 }
 
-# start_saver ARGS...: runs the saver in the background (pid in $saver).
+# start_saver ARGS...: runs the saver in the background (pid in $saver),
+# with its log in $WORK, and waits until it has loaded everything and
+# entered its loop (input sent earlier would wait for the loading, which
+# on a busy machine takes a while).
 start_saver() {
-  timeout -k 2 60 "$SAVER" "$@" >>"$WORK/out" 2>>"$WORK/err" &
+  local ready='All Data Was Loaded.'
+  [ "$1" = /p ] && ready='Create Saver Window complete'  # the preview loads nothing
+  rm -f "$WORK/Saver_Log.txt"
+  timeout -k 2 60 "$SAVER" "$@" --log >>"$WORK/out" 2>>"$WORK/err" &
   saver=$!
+  for _ in $(seq 400); do
+    grep -q "$ready" "$WORK/Saver_Log.txt" 2>/dev/null && return 0
+    running || return 0
+    sleep 0.05
+  done
 }
 
 running() { kill -0 "$saver" 2>/dev/null; }
