@@ -96,4 +96,34 @@ TEST(SoundFiles, TheBubblingIsEightBitStereoAtEightThousandHertzAndLoops) {
   EXPECT_LE(across, inside);
 }
 
+TEST(PictureFiles, BitmapsHaveTheSizesTheDialogsDrawThemAt) {
+  struct Bitmap {
+    const char* file;
+    unsigned width, height;
+  };
+  for (const Bitmap& b : {Bitmap{"preview.bmp", 150, 115}, Bitmap{"dialog.bmp", 190, 144}, Bitmap{"about.bmp", 70, 70}}) {
+    std::string bmp = ReadWholeFile(BuiltMedia(std::string("tree/bitmaps/") + b.file));
+    ASSERT_GE(bmp.size(), 54u) << b.file;
+    auto u32 = [&](std::size_t at) {
+      return static_cast<unsigned>(std::uint8_t(bmp[at]) | std::uint8_t(bmp[at + 1]) << 8 |
+                                   std::uint8_t(bmp[at + 2]) << 16 | std::uint8_t(bmp[at + 3]) << 24);
+    };
+    EXPECT_EQ(bmp.substr(0, 2), "BM") << b.file;
+    EXPECT_EQ(u32(18), b.width) << b.file;
+    EXPECT_EQ(u32(22), b.height) << b.file;
+    EXPECT_EQ(std::uint8_t(bmp[28]), 24) << b.file;
+  }
+  // The icon: several square sizes, each a 32-bit picture.
+  std::string ico = ReadWholeFile(BuiltMedia("tree/icon/oceloft.ico"));
+  ASSERT_GE(ico.size(), 22u);
+  EXPECT_EQ(ico[2], 1);
+  int count = std::uint8_t(ico[4]);
+  EXPECT_GE(count, 2);
+  for (int i = 0; i < count; ++i) {
+    const std::size_t entry = 6 + 16 * i;
+    EXPECT_EQ(ico[entry], ico[entry + 1]) << "square";
+    EXPECT_EQ(std::uint8_t(ico[entry + 6]), 32);
+  }
+}
+
 }  // namespace
