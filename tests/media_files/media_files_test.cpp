@@ -80,8 +80,9 @@ TEST_F(MediaFilesTest, TheMapPlacesElevenFishOnTheirPathsTheTankAndTheStarfish) 
     EXPECT_EQ(fish.swimmer, 1);
     EXPECT_EQ(fish.writesDepth, 1);
     EXPECT_EQ(fish.cullDistance, -1.0f);
-    EXPECT_GE(fish.size, 8.0f);
-    EXPECT_LE(fish.size, 18.0f);
+    // Drawn size * 1.1 tall.
+    EXPECT_GE(fish.size * 1.1f, 8.0f - 1e-4f);
+    EXPECT_LE(fish.size * 1.1f, 18.0f + 1e-4f);
     EXPECT_EQ(map_.types[i].alphaRef, 50u);
     meshes.insert(map_.types[i].meshName);
   }

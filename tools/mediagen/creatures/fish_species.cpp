@@ -210,7 +210,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.pectoralLength = 0.17f;
   s.pectoralWidth = 0.09f;
   s.textureSize = 512;
-  s.length = 14;
+  s.length = 15.5;
   all.push_back(s);
 
   s = {};
@@ -224,7 +224,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.eye = {0.33f, 0.07f};
   s.paintBody = TangBody;
   s.paintFin = TangFin;
-  s.length = 17;
+  s.length = 18.5;
   all.push_back(s);
 
   s = {};
@@ -238,7 +238,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.eye = {0.3f, 0.1f};
   s.paintBody = YellowBody;
   s.paintFin = YellowFin;
-  s.length = 14;
+  s.length = 15.5;
   all.push_back(s);
 
   s = {};
@@ -254,7 +254,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.pelvicLength = 0.35f;
   s.paintBody = AngelBody;
   s.paintFin = AngelFin;
-  s.length = 11;
+  s.length = 12;
   all.push_back(s);
 
   s = {};
@@ -268,7 +268,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.eye = {0.22f, 0.08f};
   s.paintBody = IdolBody;
   s.paintFin = IdolFin;
-  s.length = 13;
+  s.length = 14.5;
   all.push_back(s);
 
   s = {};
@@ -299,7 +299,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.paintBody = LionBody;
   s.paintFin = LionFin;
   s.swimAmplitude = 0.05f;
-  s.length = 15;
+  s.length = 16.5;
   all.push_back(s);
 
   s = {};
@@ -316,7 +316,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.paintBody = NeonBody;
   s.paintFin = NeonFin;
   s.swimAmplitude = 0.08f;
-  s.length = 12;
+  s.length = 13;
   all.push_back(s);
 
   s = {};
@@ -333,7 +333,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.eyeRadius = 0.045f;
   s.paintBody = GoldBody;
   s.paintFin = GoldFin;
-  s.length = 13;
+  s.length = 14.5;
   all.push_back(s);
 
   s = {};
@@ -349,7 +349,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.paintBody = DiscusBody;
   s.paintFin = DiscusFin;
   s.swimAmplitude = 0.05f;
-  s.length = 13;
+  s.length = 14.5;
   all.push_back(s);
 
   s = {};
@@ -365,7 +365,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.iris = kBlack;
   s.paintBody = ButterflyBody;
   s.paintFin = ButterflyFin;
-  s.length = 12;
+  s.length = 13;
   all.push_back(s);
 
   s = {};
@@ -379,7 +379,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.eye = {0.34f, 0.05f};
   s.paintBody = GrammaBody;
   s.paintFin = GrammaFin;
-  s.length = 11;
+  s.length = 12;
   all.push_back(s);
   return all;
 }

@@ -17,7 +17,11 @@ Matrix4 Identity() {
 
 }  // namespace
 
-float FishMapSize(float length, float heightPerLength) { return std::clamp(length * heightPerLength, 8.0f, 18.0f); }
+float FishMapSize(float length, float heightPerLength) {
+  // The scene draws a model size * 1.1 tall: keep every fish 8 to 18 units
+  // tall on screen.
+  return std::clamp(length * heightPerLength, 8.0f, 18.0f) / 1.1f;
+}
 
 V3 StarfishPosition(float height) {
   V3 at = Tank().starfish;

@@ -21,7 +21,7 @@ V3 StarfishPosition(float height);
 
 MapFile MakeAquariumMap(const MapModels& models, const std::vector<V3>& pathStarts);
 
-// The map's height of a fish whose body (nose to tail root) should be
+// The map's size of a fish whose body (nose to tail root) should be
 // `length` units long, given its model's height to body-length ratio.
 float FishMapSize(float length, float heightPerLength);
 
