@@ -41,10 +41,14 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TheQueue().posted.push_back(MSG{window, message, wParam, lParam});
 }
 
+HWND FirstWindow() {
+  const auto& records = window_table::Records();
+  return records.empty() ? 0 : records.front()->handle;
+}
+
 HWND WindowOfEvent(std::uint32_t sdlId) {
   if (const window_table::WindowRecord* record = window_table::FindBySdlId(sdlId)) return record->handle;
-  const std::vector<HWND> handles = window_table::Handles();
-  return handles.empty() ? 0 : handles.front();
+  return FirstWindow();
 }
 
 LPARAM PointParam(int x, int y) {
@@ -73,12 +77,11 @@ void FinishActivation() {
   Queue& queue = TheQueue();
   if (!queue.deactivationPending) return;
   queue.deactivationPending = false;
-  for (HWND handle : window_table::Handles()) {
-    if (window_table::Find(handle)->hasFocus) return;
+  for (const auto& record : window_table::Records()) {
+    if (record->hasFocus) return;
   }
   queue.applicationActive = false;
-  const std::vector<HWND> handles = window_table::Handles();
-  if (!handles.empty()) Post(handles.front(), WM_ACTIVATEAPP, 0, 0);
+  if (const HWND first = FirstWindow()) Post(first, WM_ACTIVATEAPP, 0, 0);
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
@@ -159,10 +162,9 @@ bool NextMessage(MSG* out, HWND filter, bool remove) {
     if (remove) queue.quitPending = false;
     return true;
   }
-  for (HWND handle : window_table::Handles()) {
-    window_table::WindowRecord* record = window_table::Find(handle);
-    if (!record->needsPaint || (filter != 0 && handle != filter)) continue;
-    *out = MSG{handle, WM_PAINT, 0, 0};
+  for (const auto& record : window_table::Records()) {
+    if (!record->needsPaint || (filter != 0 && record->handle != filter)) continue;
+    *out = MSG{record->handle, WM_PAINT, 0, 0};
     // Painting validates the window; the message stands until it is taken.
     if (remove) record->needsPaint = false;
     return true;
@@ -195,7 +197,7 @@ void WaitForEvents() {
   const DWORD wait = MillisecondsToNextTimer();
   if (wait == 0) return;
   bool sdlWindows = false;
-  for (HWND handle : window_table::Handles()) sdlWindows |= window_table::Find(handle)->sdlWindow != nullptr;
+  for (const auto& record : window_table::Records()) sdlWindows |= record->sdlWindow != nullptr;
   if (sdlWindows) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
     return;

@@ -25,7 +25,7 @@ std::vector<ClassRecord>& Classes() {
   return classes;
 }
 
-std::vector<std::unique_ptr<window_table::WindowRecord>>& Records() {
+std::vector<std::unique_ptr<window_table::WindowRecord>>& MutableRecords() {
   static std::vector<std::unique_ptr<window_table::WindowRecord>> records;
   return records;
 }
@@ -99,7 +99,7 @@ void ReleaseWindow(window_table::WindowRecord& record, bool alreadyGone) {
 
 void Forget(HWND handle) {
   window_table::DropMessagesOf(handle);
-  auto& records = Records();
+  auto& records = MutableRecords();
   for (auto it = records.begin(); it != records.end(); ++it) {
     if ((*it)->handle == handle) {
       records.erase(it);
@@ -114,22 +114,24 @@ namespace window_table {
 
 WindowRecord* Find(HWND handle) {
   if (handle == 0) return nullptr;
-  for (auto& record : Records()) {
+  for (auto& record : MutableRecords()) {
     if (record->handle == handle) return record.get();
   }
   return nullptr;
 }
 
 WindowRecord* FindBySdlId(std::uint32_t id) {
-  for (auto& record : Records()) {
+  for (auto& record : MutableRecords()) {
     if (record->sdlWindow != nullptr && record->sdlId == id) return record.get();
   }
   return nullptr;
 }
 
+const std::vector<std::unique_ptr<WindowRecord>>& Records() { return MutableRecords(); }
+
 std::vector<HWND> Handles() {
   std::vector<HWND> handles;
-  for (auto& record : Records()) handles.push_back(record->handle);
+  for (auto& record : MutableRecords()) handles.push_back(record->handle);
   return handles;
 }
 
@@ -169,7 +171,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     d3d8::RegisterDeviceWindow(record->handle, record->sdlWindow);
   }
   const HWND handle = record->handle;
-  Records().push_back(std::move(record));
+  MutableRecords().push_back(std::move(record));
   if (SendMessageA(handle, WM_CREATE, 0, 0) == -1) {
     DestroyWindow(handle);
     return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ struct WindowRecord {
 
 WindowRecord* Find(HWND handle);
 WindowRecord* FindBySdlId(std::uint32_t id);
-// Handles of every window, oldest first.
+// Every window, oldest first; the per-frame paths walk this without copying.
+const std::vector<std::unique_ptr<WindowRecord>>& Records();
+// Handles of every window, oldest first (a copy, safe while windows go).
 std::vector<HWND> Handles();
 // A window that X destroyed under us: WM_DESTROY, then it is forgotten.
 void DestroyedElsewhere(HWND handle);

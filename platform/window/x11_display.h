@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/window/bitmap.h"
 #include "platform/win32/win32.h"
@@ -25,8 +24,8 @@ bool GetWindowSize(HWND window, int& width, int& height);
 
 // What happened to the child windows since the last look.
 struct ChildEvents {
-  std::function<void(HWND)> exposed;
-  std::function<void(HWND)> destroyed;
+  void (*exposed)(HWND window);
+  void (*destroyed)(HWND window);
 };
 void ReadChildEvents(const ChildEvents& handlers);
 // The connection's descriptor, to wait on; -1 without a display.
