@@ -107,7 +107,7 @@ class Extraction {
   BYTE* Run(DWORD& size) {
     blob_.position = 0;
     if (!scanner_.OpenArchive()) return nullptr;
-    window_ = static_cast<BYTE*>(std::calloc(kWindowSize, 1));
+    window_ = static_cast<BYTE*>(std::malloc(kWindowSize));
     unpacker_.reset(new (std::nothrow) Rar20Unpacker);
     if (window_ == nullptr || unpacker_ == nullptr) return nullptr;
 

@@ -19,7 +19,6 @@ void Rar20Unpacker::Unpack(const UnpackJob& job, bool solid) {
   if (!solid) ReadTables();
 
   remaining_ = static_cast<std::int64_t>(job.unpackedSize) - 1;
-  windowWritten_ = true;
   DecodeLoop();
 
   // One more code may follow the last byte: a table switch that sets up
@@ -31,7 +30,10 @@ void Rar20Unpacker::Unpack(const UnpackJob& job, bool solid) {
       if (literals_.Decode(bits_) == kLzTableSwitch) ReadTables();
     }
   }
-  unpackPosition_ &= kWindowMask;
+  if (unpackPosition_ >= kWindowSize) {
+    unpackPosition_ -= kWindowSize;
+    wrapped_ = true;
+  }
   Flush();
 }
 
@@ -41,7 +43,10 @@ void Rar20Unpacker::Reset() {
   for (std::uint32_t& d : oldDistances_) d = 0;
   oldDistanceIndex_ = 0;
   lastLength_ = lastDistance_ = 0;
-  if (windowWritten_) std::memset(job_.window, 0, kWindowSize);
+  // The window counts as all zeros: until the stream has gone round it
+  // once, reads of what it has not written yet give 0 (CopyMatch), so
+  // nothing needs clearing.
+  wrapped_ = false;
   std::memset(previousLengths_, 0, sizeof previousLengths_);
   unpackPosition_ = writePosition_ = 0;
 }
@@ -116,7 +121,10 @@ void Rar20Unpacker::DecodeLoop() {
   };
 
   while (remaining >= 0) {
-    pos &= kWindowMask;
+    if (pos >= kWindowSize) {
+      pos -= kWindowSize;
+      wrapped_ = true;
+    }
     if (in.address > BitInput::kDecodeLoopLimit) {
       save();
       bits_.Refill();
@@ -198,6 +206,17 @@ std::uint32_t Rar20Unpacker::CopyMatch(std::uint32_t to, std::uint32_t length, s
 
   BYTE* const window = job_.window;
   std::uint32_t from = (to - distance) & kWindowMask;
+  if (!wrapped_ && distance > to) {
+    // The match reaches back before the stream's first byte, where the
+    // window holds zeros.
+    for (std::uint32_t i = 0; i < length; ++i) {
+      window[to] = wrapped_ || from < to ? window[from] : 0;
+      from = (from + 1) & kWindowMask;
+      to = (to + 1) & kWindowMask;
+      if (to == 0) wrapped_ = true;
+    }
+    return to;
+  }
   // Away from the window's end no position needs masking, and the copy
   // can go by blocks as long as it gives what a copy byte by byte gives:
   // the source never overlaps the part of the target not yet written.
@@ -213,12 +232,14 @@ std::uint32_t Rar20Unpacker::CopyMatch(std::uint32_t to, std::uint32_t length, s
     } else {
       for (std::uint32_t i = 0; i < length; ++i) target[i] = source[i];
     }
+    if (to + length == kWindowSize) wrapped_ = true;
     return (to + length) & kWindowMask;
   }
   for (std::uint32_t i = 0; i < length; ++i) {
     window[to] = window[from];
     to = (to + 1) & kWindowMask;
     from = (from + 1) & kWindowMask;
+    if (to == 0) wrapped_ = true;
   }
   return to;
 }

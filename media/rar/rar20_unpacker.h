@@ -20,9 +20,8 @@ struct UnpackJob {
   PackedInput* input = nullptr;  // positioned at the entry's packed data
   DWORD unpackedSize = 0;
   // The 1 MiB window, owned by the caller; a solid entry finds in it what
-  // the entry before left. It must hold zeros when this unpacker has not
-  // written it yet (fresh from calloc); after that the unpacker clears it
-  // itself for every entry that starts afresh.
+  // the entry before left. Its contents need no clearing: the unpacker
+  // only reads what it has written, and zeros before that.
   BYTE* window = nullptr;
   // The wanted entry's buffer of unpackedSize bytes, or null for an entry
   // that is only passed through to build up the state of a solid archive.
@@ -80,7 +79,7 @@ class Rar20Unpacker {
   std::uint32_t currentChannel_ = 0;
   AudioState audioState_;
   Counts counts_;
-  bool windowWritten_ = false;
+  bool wrapped_ = false;  // the stream has gone round the window once
 };
 
 }  // namespace rar

@@ -58,7 +58,8 @@ class HandMadeStream {
     const std::vector<std::uint8_t>& packed = bits_.bytes();
     ResourceBlob blob{packed.data(), static_cast<DWORD>(packed.size()), 0};
     PackedInput input(blob, blob.size);
-    std::vector<BYTE> window(kWindowSize), output(unpackedSize);
+    // Whatever the window held before must not show.
+    std::vector<BYTE> window(kWindowSize, 0xAA), output(unpackedSize);
     DWORD size = 0;
     Rar20Unpacker unpacker;
     unpacker.Unpack({&input, unpackedSize, window.data(), output.data(), &size}, false);
@@ -99,6 +100,11 @@ TEST(Rar20Unpacker, RepeatOfLastMatchAlsoEntersItsDistance) {
                               .RepeatLength(1)
                               .Decode(11);
   EXPECT_EQ(out, "XYXYXYXYXYX");
+}
+
+TEST(Rar20Unpacker, MatchReachingBeforeTheFirstByteReadsZeros) {
+  // Length 3 at distance 2 after one byte: zero, X, and the zero again.
+  EXPECT_EQ(SmallStream().Symbol('X').Symbol(270).Distance(1).Decode(4), std::string("X\0X\0", 4));
 }
 
 TEST(Rar20Unpacker, MoreBytesThanTheEntryHoldsStopTheOutput) {
