@@ -62,6 +62,7 @@ class IndependentReaders : public ::testing::Test {
         {"Data/Deeper/noise.bin", Noise(20000, 2)},
         {"Meshes/Seastar.ESA", Concat({Text(600000, 3), Repeats(800000, 40000, 4), Noise(100000, 5)})},
         {"Meshes/repeats.bin", Repeats(200000, 700, 6)},
+        {"Meshes/far.bin", FarCopies()},
         {"Sound/mono8.raw", Pcm(60000, 1, false, 7)},
         {"Sound/stereo8.raw", Pcm(40000, 2, false, 8)},
         {"Sound/three.raw", Pcm(30000, 3, false, 9)},

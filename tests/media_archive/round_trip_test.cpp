@@ -45,22 +45,6 @@ Decoded RoundTrip(const std::vector<Bytes>& entries, bool solid, rarpack::PackSe
   return d;
 }
 
-// Matches at the distances where the length bonuses begin, each met twice
-// so that the old-distance codes see them too.
-Bytes BonusDistances() {
-  Bytes b = Noise(0x41000, 3);
-  Random r(4);
-  for (std::uint32_t d : {0x100u, 0x101u, 0x1FFFu, 0x2000u, 0x3FFFFu, 0x40000u, 0x40001u, 0xF0000u}) {
-    while (b.size() < d + 64) b.push_back(static_cast<std::uint8_t>(r.Next()));
-    for (int copy = 0; copy < 2; ++copy) {
-      const std::size_t from = b.size() - d;
-      for (std::size_t i = 0; i < 40u + copy * 30; ++i) b.push_back(b[from + i]);
-      for (int i = 0; i < 7; ++i) b.push_back(static_cast<std::uint8_t>(r.Next()));
-    }
-  }
-  return b;
-}
-
 struct Shape {
   const char* name;
   Bytes data;
@@ -74,7 +58,7 @@ std::vector<Shape> Shapes() {
       {"noise", Noise(100000, 1)},
       {"text", Text(200000, 2)},
       {"long repeats", Repeats(300000, 1000, 3)},
-      {"length bonuses", BonusDistances()},
+      {"length bonuses", FarCopies()},
       {"over the window", Concat({Text(250000, 5), Noise(250000, 6), Repeats(1700000, 70000, 7)})},
       {"8-bit mono", Pcm(120000, 1, false, 8)},
       {"8-bit stereo", Pcm(60000, 2, false, 9)},

@@ -95,6 +95,22 @@ inline Bytes Pcm(std::size_t frames, std::uint32_t channels, bool sixteenBit, st
   return b;
 }
 
+// Matches at the distances where the length bonuses begin, each met twice
+// so that the old-distance codes see them too.
+inline Bytes FarCopies() {
+  Bytes b = Noise(0x41000, 3);
+  Random r(4);
+  for (std::uint32_t d : {0x100u, 0x101u, 0x1FFFu, 0x2000u, 0x3FFFFu, 0x40000u, 0x40001u, 0xF0000u}) {
+    while (b.size() < d + 64) b.push_back(static_cast<std::uint8_t>(r.Next()));
+    for (int copy = 0; copy < 2; ++copy) {
+      const std::size_t from = b.size() - d;
+      for (std::size_t i = 0; i < 40u + copy * 30; ++i) b.push_back(b[from + i]);
+      for (int i = 0; i < 7; ++i) b.push_back(static_cast<std::uint8_t>(r.Next()));
+    }
+  }
+  return b;
+}
+
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes b;
   for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
