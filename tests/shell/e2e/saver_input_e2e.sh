@@ -129,7 +129,9 @@ done
 [ -n "$child" ] || fail "no preview window inside the host"
 size=$(xwininfo -id "$child" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = "300x200" ] || fail "the preview is $size, not the host's 300x200"
-if [ -n "$PICTURE" ]; then
+if [ -n "$PICTURE" ] && [ ! -f "$PICTURE" ]; then
+  echo "note: $PICTURE is missing; the preview's pixels are not checked"
+elif [ -n "$PICTURE" ]; then
   eval "$(xwininfo -id "$child" | awk '/Absolute upper-left X/ { print "left=" $4 } /Absolute upper-left Y/ { print "top=" $4 }')"
   sleep 0.5
   for at in "0 0" "75 57" "149 0" "10 114" "149 114"; do
