@@ -51,13 +51,14 @@ bool EnsureVideo() {
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-HWND HandleOf(SDL_Window* window) {
+// The X window id of an SDL window on X, or 0 (headless).
+HWND XWindowOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
     return static_cast<HWND>(info.info.x11.window);
   }
-  return g_nextOwnHandle++;
+  return 0;
 }
 
 void SetIcon(SDL_Window* window, HICON icon) {
@@ -82,8 +83,9 @@ HWND CreateSdlWindow(const ClassRecord& windowClass, DWORD exStyle, const char* 
   if (made == nullptr) return 0;
   window_table::RememberPointer();
   SetIcon(made, windowClass.description.hIcon);
-  const HWND handle = HandleOf(made);
-  if (x11::Available()) x11::PrepareSdlWindow(handle, windowClass.name.c_str());
+  const HWND xWindow = XWindowOf(made);
+  if (xWindow != 0) x11::PrepareSdlWindow(xWindow, windowClass.name.c_str());
+  const HWND handle = xWindow != 0 ? xWindow : g_nextOwnHandle++;
   if (exStyle & WS_EX_TOPMOST) SDL_RaiseWindow(made);
   return handle;
 }
@@ -232,10 +234,4 @@ HCURSOR SetCursor(HCURSOR cursor) {
   current = cursor;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(cursor != nullptr ? SDL_ENABLE : SDL_DISABLE);
   return previous;
-}
-
-bool WindowsOnXDisplay() {
-  if (!EnsureVideo()) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && std::strcmp(driver, "x11") == 0;
 }

@@ -69,7 +69,3 @@ constexpr UINT IDC_ARROW = 32512;
 HBRUSH GetStockObject(INT object);
 // Null hides the pointer over the saver's windows; the arrow shows it.
 HCURSOR SetCursor(HCURSOR cursor);
-
-// True when the windows live on an X display (false: headless, SDL's
-// offscreen driver).
-bool WindowsOnXDisplay();
