@@ -4,12 +4,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" "$root/build" -DOCELOFT_TESTS=OFF -DOCELOFT_BENCH=OFF
+# Only the saver and what it embeds; the tests wait for scripts/test.sh.
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j "$(nproc 2>/dev/null || echo 2)" --target oceloft
 exe="$root/build/shell/oceloft"
-if [ ! -x "$exe" ]; then
-  echo "run: the saver is not built yet; nothing to run"
-  exit 0
-fi
 if [ -n "${DISPLAY:-}" ]; then
   exec "$exe" /t "$@"
 fi
