@@ -33,13 +33,35 @@ Display* Connection() {
   return g_display;
 }
 
+// While alive, X errors are only noted, whoever installed a handler
+// since (GTK does, for its boxes); on leaving, every request made in the
+// scope has had its answer.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : display_(display) {
+    XSync(display_, False);
+    previous_ = XSetErrorHandler(NoteError);
+    g_lastError = 0;
+  }
+  ~ErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+ private:
+  Display* display_;
+  XErrorHandler previous_ = nullptr;
+};
+
 // Runs `call` and reports whether X accepted it.
 template <typename Call>
 bool Checked(Display* display, Call call) {
-  XSync(display, False);
-  g_lastError = 0;
-  call();
-  XSync(display, False);
+  {
+    ErrorTrap trap(display);
+    call();
+  }
   return g_lastError == 0;
 }
 
@@ -124,10 +146,12 @@ HWND CreateChildWindow(HWND parent, int x, int y, int width, int height) {
                                 height > 0 ? height : 1, 0, BlackPixel(display, screen), BlackPixel(display, screen));
   });
   if (!made || child == 0) return 0;
-  XSelectInput(display, child, ExposureMask | StructureNotifyMask);
-  XStoreName(display, child, "Oceloft");
-  XMapWindow(display, child);
-  XFlush(display);
+  // The parent may go at any moment; then so does the child.
+  Checked(display, [&] {
+    XSelectInput(display, child, ExposureMask | StructureNotifyMask);
+    XStoreName(display, child, "Oceloft");
+    XMapWindow(display, child);
+  });
   return child;
 }
 
@@ -203,11 +227,12 @@ void PutPicture(HWND window, const BitmapPixels& picture) {
       XPutPixel(image, x, y, pixel);
     }
   }
-  GC gc = XCreateGC(display, static_cast<Window>(window), 0, nullptr);
-  Checked(display, [&] { XPutImage(display, static_cast<Window>(window), gc, image, 0, 0, 0, 0, width, height); });
-  XFreeGC(display, gc);
+  Checked(display, [&] {
+    GC gc = XCreateGC(display, static_cast<Window>(window), 0, nullptr);
+    XPutImage(display, static_cast<Window>(window), gc, image, 0, 0, 0, 0, width, height);
+    XFreeGC(display, gc);
+  });
   XDestroyImage(image);  // frees the pixel buffer too
-  XFlush(display);
 }
 
 void PrepareSdlWindow(HWND window, const char* className) {
@@ -229,6 +254,8 @@ HWND FindTopLevelWindow(const char* className, const char* title) {
   Display* display = Connection();
   if (display == nullptr) return 0;
   const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  // Other programs' windows come and go while we look.
+  ErrorTrap trap(display);
   // Without a window manager the top-level windows are the root's
   // children; with one, they sit inside its frames and carry WM_STATE.
   // Windows below a top-level window are never looked at.
