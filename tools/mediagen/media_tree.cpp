@@ -73,7 +73,8 @@ bool GenerateMediaTree(const std::string& outDir) {
     V3 lo, hi;
     fish[i].model.Bounds(lo, hi);
     models.fishNames.push_back(species[i].name);
-    models.fishHeights.push_back(FishMapSize(species[i].length, (hi.y - lo.y) / 1.0f));
+    // The body runs one model unit from nose to tail root.
+    models.fishSizes.push_back(FishMapSize(species[i].length, hi.y - lo.y));
     fishTextures.push_back(species[i].name + ".tga");
     ok = WriteModel(out, species[i].name, fish[i].model) && ok;
     ok = WriteTexture(out, fishTextures.back(), fish[i].texture) && ok;
@@ -82,7 +83,7 @@ bool GenerateMediaTree(const std::string& outDir) {
     V3 lo, hi;
     starfish.model.Bounds(lo, hi);
     // About 24 units across on the sand.
-    models.starfishHeight = (hi.y - lo.y) * 24 / (hi.x - lo.x) / 1.1f;
+    models.starfishSize = (hi.y - lo.y) * 24 / (hi.x - lo.x) / 1.1f;
     ok = WriteModel(out, kStarfishName, starfish.model) && ok;
     ok = WriteTexture(out, std::string(kStarfishName) + ".jpg", starfish.texture) && ok;
   }

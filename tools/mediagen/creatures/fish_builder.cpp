@@ -330,8 +330,7 @@ struct Builder {
         tip.push_back({reach, (f - 0.5f) * wid * spread});
       }
       auto place = [&](Point2 q, float) { return root + back * q.first + up * q.second; };
-      auto uv = [&](Point2 q, int i, float f) {
-        (void)q;
+      auto uv = [&](Point2, int i, float f) {
         return Uv{0.02f + 0.46f * f, kPairedTop + 0.01f + 0.18f * static_cast<float>(i) / (n - 1)};
       };
       Sheet(base, tip, 3, [&](Point2, float f) { return f < 0.15f ? SpineBoneAt(root.x) : kPectoralLeft + side; },

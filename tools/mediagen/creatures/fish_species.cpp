@@ -144,7 +144,7 @@ Rgba DiscusBody(const PaintPoint& p) {
   return c;
 }
 Rgba DiscusFin(FinKind k, const PaintPoint& p) {
-  Rgba c = MixColour(Hex(0x27B8D0), Hex(0xB8421C), SmoothStep(0.08f, 0.02f, p.edge) * 0.0f + 0.35f);
+  Rgba c = MixColour(Hex(0x27B8D0), Hex(0xB8421C), 0.35f);
   if (k == FinKind::Dorsal || k == FinKind::Anal) c = Over(c, Hex(0xFF5A2A), SmoothStep(0.025f, 0.01f, p.edge));
   return c;
 }

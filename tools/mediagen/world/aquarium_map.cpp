@@ -42,7 +42,7 @@ MapFile MakeAquariumMap(const MapModels& models, const std::vector<V3>& pathStar
   for (std::size_t i = 0; i < models.fishNames.size(); ++i) {
     MapInstanceRecord fish;
     fish.position = {pathStarts[i].x, pathStarts[i].y, pathStarts[i].z};
-    fish.size = models.fishHeights[i];
+    fish.size = models.fishSizes[i];
     fish.orientation = Identity();
     fish.cullDistance = -1;
     fish.pathIndex = static_cast<std::int32_t>(i);
@@ -67,10 +67,10 @@ MapFile MakeAquariumMap(const MapModels& models, const std::vector<V3>& pathStar
   map.instances.push_back(tank);
 
   MapInstanceRecord starfish = tank;
-  V3 s = StarfishPosition(models.starfishHeight);
+  V3 s = StarfishPosition(models.starfishSize);
   starfish.position = {s.x, s.y, s.z};
   starfish.pivot = {-s.x, -s.y, -s.z};
-  starfish.size = models.starfishHeight;
+  starfish.size = models.starfishSize;
   starfish.typeIndex = starType;
   map.instances.push_back(starfish);
   return map;

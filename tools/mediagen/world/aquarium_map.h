@@ -12,8 +12,8 @@ namespace mediagen {
 
 struct MapModels {
   std::vector<std::string> fishNames;  // in path order
-  std::vector<float> fishHeights;      // each fish's height in the aquarium
-  float starfishHeight = 0;            // and the starfish's (its thickness)
+  std::vector<float> fishSizes;      // each fish's size in the map
+  float starfishSize = 0;              // and the starfish's (its height is its thickness)
 };
 
 // Where the starfish's centre lies once it rests on the sand.
