@@ -23,11 +23,11 @@ float FishMapSize(float length, float heightPerLength) {
   return std::clamp(length * heightPerLength, 8.0f, 18.0f) / 1.1f;
 }
 
-V3 StarfishPosition(float height) {
+V3 StarfishPosition(float size) {
   V3 at = Tank().starfish;
   // The model is placed by its bounds centre; the drawn height is the
   // map's size times 1.1.
-  return {at.x, at.y + height * 1.1f * 0.5f, at.z};
+  return {at.x, at.y + size * 1.1f * 0.5f, at.z};
 }
 
 MapFile MakeAquariumMap(const MapModels& models, const std::vector<V3>& pathStarts) {

@@ -12,12 +12,12 @@ namespace mediagen {
 
 struct MapModels {
   std::vector<std::string> fishNames;  // in path order
-  std::vector<float> fishSizes;      // each fish's size in the map
+  std::vector<float> fishSizes;        // each fish's size in the map
   float starfishSize = 0;              // and the starfish's (its height is its thickness)
 };
 
 // Where the starfish's centre lies once it rests on the sand.
-V3 StarfishPosition(float height);
+V3 StarfishPosition(float size);
 
 MapFile MakeAquariumMap(const MapModels& models, const std::vector<V3>& pathStarts);
 
