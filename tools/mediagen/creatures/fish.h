@@ -58,7 +58,7 @@ struct FishSpecies {
   Rgba iris{0.85f, 0.6f, 0.1f, 1};
   Rgba (*paintBody)(const PaintPoint&) = nullptr;
   Rgba (*paintFin)(FinKind, const PaintPoint&) = nullptr;
-  float swimAmplitude = 0.07f;  // tail sway, body lengths
+  float swimAmplitude = 0.1f;  // tail sway, body lengths
   float finFlutter = 1.0f;
   int textureSize = 256;
   float length = 14;  // wanted body length in the aquarium, world units

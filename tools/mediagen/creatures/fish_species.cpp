@@ -298,7 +298,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.finFlutter = 0.6f;
   s.paintBody = LionBody;
   s.paintFin = LionFin;
-  s.swimAmplitude = 0.05f;
+  s.swimAmplitude = 0.06f;
   s.length = 16.5;
   all.push_back(s);
 
@@ -315,7 +315,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.iris = Hex(0x9AA8B0);
   s.paintBody = NeonBody;
   s.paintFin = NeonFin;
-  s.swimAmplitude = 0.08f;
+  s.swimAmplitude = 0.11f;
   s.length = 13;
   all.push_back(s);
 
@@ -348,7 +348,7 @@ std::vector<FishSpecies> MakeSpecies() {
   s.iris = Hex(0xE0301A);
   s.paintBody = DiscusBody;
   s.paintFin = DiscusFin;
-  s.swimAmplitude = 0.05f;
+  s.swimAmplitude = 0.07f;
   s.length = 14.5;
   all.push_back(s);
 
