@@ -27,7 +27,7 @@ mkdir -p "$XDG_CONFIG_HOME/oceloft"
 printf '[HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft]\n"UseDesktop"=dword:00000002\n"UWEffOn"=dword:00000002\n' \
   >"$XDG_CONFIG_HOME/oceloft/registry.reg"
 # (display answers 1 even when it has painted the root.)
-bash "$root/tests/dialog/run_on_xvfb.sh" bash -c \
+bash "$root/tests/support/run_on_xvfb.sh" bash -c \
   'display -window root "$1" || true; shift; exec "$@"' - "$work/desktop.png" \
   "$saver" "${common[@]}" --frames 150 --screenshot "$work/aquarium-desktop.png"
 for name in 0s 10s 60s desktop; do

@@ -51,5 +51,5 @@ if [ "${RUN_TIMINGS_ON_X:-}" = 1 ]; then
   SDL_VIDEODRIVER=x11 report Xvfb
 else
   SDL_VIDEODRIVER=offscreen DISPLAY= report headless
-  RUN_TIMINGS_ON_X=1 bash "$root/tests/dialog/run_on_xvfb.sh" bash "$0" "$build"
+  RUN_TIMINGS_ON_X=1 bash "$root/tests/support/run_on_xvfb.sh" bash "$0" "$build"
 fi

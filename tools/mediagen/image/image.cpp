@@ -15,6 +15,10 @@ Rgba Image::Fetch(int x, int y) const {
 }
 
 Rgba Image::Sample(float u, float v) const {
+  // Coordinates that are not numbers sample the first texel rather than an
+  // arbitrary one.
+  if (!std::isfinite(u)) u = 0;
+  if (!std::isfinite(v)) v = 0;
   float fx = u * width_ - 0.5f, fy = v * height_ - 0.5f;
   int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
   float tx = fx - x0, ty = fy - y0;

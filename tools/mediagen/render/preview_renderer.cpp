@@ -165,6 +165,7 @@ void PreviewRenderer::Draw(const Model& model, float animTime, const Placement& 
               float b2 = 1 - b0 - b1;
               if (b0 < 0 || b1 < 0 || b2 < 0) continue;
               float iw = b0 * vs[0].invw + b1 * vs[1].invw + b2 * vs[2].invw;
+              if (!(iw > 0) || !std::isfinite(iw)) continue;  // a sliver too thin to weigh its corners
               float w0 = b0 * vs[0].invw / iw, w1 = b1 * vs[1].invw / iw, w2 = b2 * vs[2].invw / iw;
               float depth = w0 * vs[0].depth + w1 * vs[1].depth + w2 * vs[2].depth;
               std::size_t di = static_cast<std::size_t>(py) * v.w + px;
