@@ -186,6 +186,26 @@ std::vector<std::uint8_t> HalveImage(const std::vector<std::uint8_t>& rgba, int 
   int sx = width > 1 ? 2 : 1;
   int sy = height > 1 ? 2 : 1;
   std::vector<std::uint8_t> out(std::size_t(w) * h * 4);
+  if (sx == 2 && sy == 2) {
+    // Every level above the last rows and columns: four pixels to one, a
+    // row pair at a time (the same rounded average as below, without its
+    // index arithmetic per channel, which made mip chains a large part of
+    // loading the scene's textures).
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* upper = rgba.data() + std::size_t(y) * 2 * rowBytes;
+      const std::uint8_t* lower = upper + rowBytes;
+      std::uint8_t* target = out.data() + std::size_t(y) * w * 4;
+      for (int x = 0; x < w * 4; x += 4, upper += 8, lower += 8) {
+        for (int c = 0; c < 4; ++c) {
+          target[x + c] = static_cast<std::uint8_t>((upper[c] + upper[4 + c] + lower[c] + lower[4 + c] + 2) / 4);
+        }
+      }
+    }
+    *newWidth = w;
+    *newHeight = h;
+    return out;
+  }
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       for (int c = 0; c < 4; ++c) {
