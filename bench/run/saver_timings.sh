@@ -46,7 +46,7 @@ startup() {
   for ((i = 0; i < runs; ++i)); do
     # The clock is read in the subshell that then becomes the saver.
     (printf '%s\n' "$EPOCHREALTIME" >"$work/start"
-     exec env OCELOFT_STARTUP_TRACE=1 "$1" /t --frames 1) 2>"$work/trace" >/dev/null
+     exec env OCELOFT_STARTUP_TRACE=1 "$1" /t --frames 1) 2>"$work/trace" >/dev/null || true
     awk -v start="$(cat "$work/start")" -v loading="$work/loading" -v first="$work/first" '
       $1 == "oceloft-startup" && $2 == "loading-picture" { print $3 - start * 1000 >>loading }
       $1 == "oceloft-startup" && $2 == "first-frame" { print $3 - start * 1000 >>first }' "$work/trace"
@@ -59,7 +59,7 @@ startup() {
 timed_run() {
   local begin end
   begin=$EPOCHREALTIME
-  /usr/bin/time -v -o "$work/time" "$oceloft" /t --window-size 800x600 --frames "$1" >/dev/null 2>&1
+  /usr/bin/time -v -o "$work/time" "$oceloft" /t --window-size 800x600 --frames "$1" >/dev/null 2>&1 || true
   end=$EPOCHREALTIME
   awk -v b="$begin" -v e="$end" -F': ' '/Maximum resident set size/ { printf "%.4f %d\n", e - b, $2 }' "$work/time"
 }
@@ -113,7 +113,11 @@ if [ "${SAVER_TIMINGS_ON_X:-}" = 1 ]; then
 fi
 echo "saver timings, $(date -u +%Y-%m-%d), $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 SDL_VIDEODRIVER=offscreen DISPLAY='' report headless
-SAVER_TIMINGS_ON_X=1 bash "$root/tests/support/run_on_xvfb.sh" bash "$0" "$build"
+if command -v xvfb-run >/dev/null; then
+  SAVER_TIMINGS_ON_X=1 bash "$root/tests/support/run_on_xvfb.sh" bash "$0" "$build"
+else
+  echo "Xvfb      no xvfb-run: the figures on X are left out"
+fi
 if [ "${SAVER_TIMINGS_BENCHMARKS:-1}" != 0 ]; then
   echo "benchmarks (median of 3 repetitions; Time is wall, CPU the calling thread's):"
   benchmarks
