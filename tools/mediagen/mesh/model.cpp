@@ -69,13 +69,13 @@ FaceGroup& ObjectBuilder::Group(int group, std::int32_t material, int uvSetCount
 
 void ObjectBuilder::AddTriangle(int group, const CornerSpec& a, const CornerSpec& b, const CornerSpec& c, V3 facing) {
   FaceGroup& g = object_.groups.at(group);
-  const CornerSpec* spec[3] = {&a, &b, &c};
+  const CornerSpec* corners[3] = {&a, &b, &c};
   Triangle t;
   for (int k = 0; k < 3; ++k) {
-    t.c[k].position = spec[k]->position;
-    t.c[k].normal = NormalIndex(spec[k]->position, spec[k]->normal);
-    t.c[k].uv[0] = UvIndex(spec[k]->position, 0, spec[k]->uv0);
-    if (g.uvSetCount > 1) t.c[k].uv[1] = UvIndex(spec[k]->position, 1, spec[k]->uv1);
+    t.c[k].position = corners[k]->position;
+    t.c[k].normal = NormalIndex(corners[k]->position, corners[k]->normal);
+    t.c[k].uv[0] = UvIndex(corners[k]->position, 0, corners[k]->uv0);
+    if (g.uvSetCount > 1) t.c[k].uv[1] = UvIndex(corners[k]->position, 1, corners[k]->uv1);
   }
   // Wind the triangle so that its geometric normal agrees with the normals
   // it was given: clockwise seen from the front in a left-handed frame.
