@@ -5,6 +5,7 @@
 #include "geometry/mesh_fixtures.h"
 #include "platform/d3d8/recording/recording_device.h"
 #include "scene/vector_math.h"
+#include "support/recording_device.h"
 
 #include <gtest/gtest.h>
 
@@ -70,14 +71,7 @@ class DrawModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     d3d_ = new d3d8::RecordingDirect3D(d3d8::RecordingSetup());
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = 640;
-    p.BackBufferHeight = 480;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS p = RecordingDeviceParams(640, 480);
     ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_), D3D_OK);
     recording_ = d3d8::AsRecording(device_);
     g_vertexBufferPool.BindDevice(device_, 0);

@@ -12,6 +12,7 @@
 #include "platform/d3d8/d3dx8.h"
 #include "platform/d3d8/recording/recording_device.h"
 #include "scene/map_file.h"
+#include "support/recording_device.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ class MediaFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     d3d_ = new d3d8::RecordingDirect3D(d3d8::RecordingSetup());
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = 640;
-    p.BackBufferHeight = 480;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS p = RecordingDeviceParams(640, 480);
     ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_), D3D_OK);
     g_vertexBufferPool.BindDevice(device_, 0);
     ASSERT_FALSE(media453_.empty()) << "the build made no archive 453";

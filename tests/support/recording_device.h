@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-inline IDirect3DDevice8* MakeRecordingDevice(d3d8::ScopedRecordingDirect3D& scoped, UINT width, UINT height) {
+// The parameters of an ordinary 32-bit device with a 16-bit depth buffer.
+inline D3DPRESENT_PARAMETERS RecordingDeviceParams(UINT width, UINT height) {
   D3DPRESENT_PARAMETERS params = {};
   params.BackBufferWidth = width;
   params.BackBufferHeight = height;
@@ -18,6 +19,11 @@ inline IDirect3DDevice8* MakeRecordingDevice(d3d8::ScopedRecordingDirect3D& scop
   params.SwapEffect = D3DSWAPEFFECT_DISCARD;
   params.EnableAutoDepthStencil = TRUE;
   params.AutoDepthStencilFormat = D3DFMT_D16;
+  return params;
+}
+
+inline IDirect3DDevice8* MakeRecordingDevice(d3d8::ScopedRecordingDirect3D& scoped, UINT width, UINT height) {
+  D3DPRESENT_PARAMETERS params = RecordingDeviceParams(width, height);
   IDirect3DDevice8* device = nullptr;
   scoped.object->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device);
   return device;
