@@ -113,10 +113,10 @@ if [ "${SAVER_TIMINGS_ON_X:-}" = 1 ]; then
 fi
 echo "saver timings, $(date -u +%Y-%m-%d), $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 SDL_VIDEODRIVER=offscreen DISPLAY='' report headless
-if command -v xvfb-run >/dev/null; then
+if command -v Xvfb >/dev/null && command -v xdpyinfo >/dev/null; then
   SAVER_TIMINGS_ON_X=1 bash "$root/tests/support/run_on_xvfb.sh" bash "$0" "$build"
 else
-  echo "Xvfb      no xvfb-run: the figures on X are left out"
+  echo "Xvfb      no Xvfb or xdpyinfo (packages xvfb, x11-utils): the figures on X are left out"
 fi
 if [ "${SAVER_TIMINGS_BENCHMARKS:-1}" != 0 ]; then
   echo "benchmarks (median of 3 repetitions; Time is wall, CPU the calling thread's):"
