@@ -56,13 +56,11 @@ endfunction()
 
 # oceloft_folder_library(NAME [EXCLUDE files...] [DEPS targets...])
 # The library of one top-level folder: every .cpp below it, so that adding
-# a file needs no edit here. shell/main.cpp, the entry point, stays out, and
-# so do the EXCLUDE files (relative to the folder), which the folder builds
-# into a smaller library of their own.
+# a file needs no edit here. The EXCLUDE files (relative to the folder)
+# stay out: the folder builds them into a target of its own.
 function(oceloft_folder_library name)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/shell/main\\.cpp$")
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()

@@ -1,7 +1,7 @@
 #include "graphics/adapter_list.h"
 
+#include "core/log_file.h"
 #include "platform/dialog/dialog_controls.h"
-#include "shell/log_file.h"
 #include "platform/msgbox/message_box.h"
 
 #include <algorithm>

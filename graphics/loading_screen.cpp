@@ -1,8 +1,8 @@
 #include "graphics/loading_screen.h"
 
+#include "core/log_file.h"
 #include "graphics/vertex_buffer_pool.h"
 #include "platform/d3d8/d3dx8.h"
-#include "shell/log_file.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "graphics/render_device.h"
 
+#include "core/log_file.h"
 #include "graphics/adapter_list.h"
 #include "graphics/vertex_buffer_pool.h"
 #include "media/texture_manager.h"
-#include "shell/log_file.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 // it, whatever that influence's weight; normals keep their bind pose.
 #include "models/emd_model.h"
 
+#include "core/binary_io.h"
+#include "core/d3dx_math.h"
 #include "graphics/vertex_buffer_pool.h"
-#include "scene/binary_io.h"
-#include "scene/d3dx_math.h"
 
 #include <cmath>
 #include <cstdio>

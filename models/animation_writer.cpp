@@ -1,6 +1,6 @@
 #include "models/animation_writer.h"
 
-#include "scene/binary_io.h"
+#include "core/binary_io.h"
 
 std::vector<std::uint8_t> WriteAnimation(const EmdModel& model) {
   std::vector<std::uint8_t> bytes;

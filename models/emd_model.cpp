@@ -1,9 +1,9 @@
 #include "models/emd_model.h"
 
+#include "core/binary_io.h"
+#include "core/vector_math.h"
 #include "graphics/vertex_buffer_pool.h"
 #include "models/mesh_corners.h"
-#include "scene/binary_io.h"
-#include "scene/vector_math.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,9 +9,9 @@
 // is allocated for it.
 #include "models/emd_model.h"
 
+#include "core/binary_io.h"
+#include "core/vector_math.h"
 #include "models/mesh_corners.h"
-#include "scene/binary_io.h"
-#include "scene/vector_math.h"
 
 #include <cstring>
 

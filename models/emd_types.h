@@ -4,9 +4,9 @@
 // bounds). The mesh writer takes the stored part of these same records.
 #pragma once
 
+#include "core/math_types.h"
 #include "media/texture_manager.h"
 #include "platform/d3d8/d3d8.h"
-#include "scene/math_types.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "models/mesh_corners.h"
 
-#include "scene/vector_math.h"
+#include "core/vector_math.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "models/mesh_writer.h"
 
-#include "scene/binary_io.h"
+#include "core/binary_io.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // their product.
 #include "models/emd_model.h"
 
-#include "scene/vector_math.h"
+#include "core/vector_math.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "paths/camera.h"
 
-#include "scene/vector_math.h"
+#include "core/vector_math.h"
 
 Matrix4 CameraViewMatrix() {
   const float y = kCameraYawDegrees * kRadiansPerDegree;

@@ -2,8 +2,8 @@
 // along +X tilted 6 degrees down, and never moves.
 #pragma once
 
+#include "core/math_types.h"
 #include "platform/d3d8/d3d8.h"
-#include "scene/math_types.h"
 
 constexpr Vec3 kCameraEye{-413.3f, 12.9f, -155.2f};
 constexpr float kCameraYawDegrees = 0.0f;     // heading, from +X towards +Z

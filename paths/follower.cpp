@@ -7,7 +7,7 @@
 // parameter, so swapping objects in and out needs no extra state).
 #include "paths/track_set.h"
 
-#include "scene/vector_math.h"
+#include "core/vector_math.h"
 
 #include <cmath>
 

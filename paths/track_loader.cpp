@@ -7,8 +7,8 @@
 // throughout, no padding.
 #include "paths/track_set.h"
 
-#include "scene/binary_io.h"
-#include "scene/vector_math.h"
+#include "core/binary_io.h"
+#include "core/vector_math.h"
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 // object or on the heap, not on a stack).
 #pragma once
 
+#include "core/math_types.h"
 #include "platform/win32/win32.h"
-#include "scene/math_types.h"
 
 #include <cstddef>
 #include <cstdint>

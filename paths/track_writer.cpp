@@ -1,6 +1,6 @@
 #include "paths/track_writer.h"
 
-#include "scene/binary_io.h"
+#include "core/binary_io.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "scene/aquarium_map.h"
 
-#include "scene/vector_math.h"
+#include "core/vector_math.h"
 
 #include <cstdio>
 #include <cstring>

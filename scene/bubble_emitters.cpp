@@ -1,6 +1,6 @@
 #include "scene/bubble_emitters.h"
 
-#include "scene/vector_math.h"
+#include "core/vector_math.h"
 
 namespace {
 

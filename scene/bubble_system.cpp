@@ -1,7 +1,7 @@
 #include "scene/bubble_system.h"
 
+#include "core/vector_math.h"
 #include "graphics/vertex_buffer_pool.h"
-#include "scene/vector_math.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 // InitBubbles; the vertex buffer is rewritten in place every frame.
 #pragma once
 
+#include "core/math_types.h"
 #include "media/texture_manager.h"
-#include "scene/math_types.h"
 
 struct Bubble {
   Vec3 position{};

@@ -1,6 +1,6 @@
 #include "scene/map_file.h"
 
-#include "scene/binary_io.h"
+#include "core/binary_io.h"
 
 namespace {
 

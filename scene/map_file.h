@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/math_types.h"
+#include "core/math_types.h"
 
 // The map's fixed capacities and the longest name a type record may hold.
 constexpr int MaxModelTypes = 50;

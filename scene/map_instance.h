@@ -3,7 +3,7 @@
 // draws it.
 #pragma once
 
-#include "scene/math_types.h"
+#include "core/math_types.h"
 
 struct MapInstance {
   // from the map file

@@ -1,8 +1,8 @@
 #include "scene/water_grid.h"
 
+#include "core/vector_math.h"
 #include "graphics/vertex_buffer_pool.h"
 #include "scene/bubble_system.h"
-#include "scene/vector_math.h"
 
 #include <algorithm>
 #include <bit>

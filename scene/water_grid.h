@@ -7,8 +7,8 @@
 // InitWater.
 #pragma once
 
+#include "core/math_types.h"
 #include "media/texture_manager.h"
-#include "scene/math_types.h"
 
 class WaterGrid {
  public:

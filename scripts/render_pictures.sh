@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-saver=$build/shell/oceloft
+saver=$build/aquarium/oceloft
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config OCELOFT_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy

@@ -7,7 +7,7 @@ bash "$root/scripts/setup.sh"
 # Only the saver and what it embeds; the tests wait for scripts/test.sh.
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$(nproc 2>/dev/null || echo 2)" --target oceloft
-exe="$root/build/shell/oceloft"
+exe="$root/build/aquarium/oceloft"
 if [ -n "${DISPLAY:-}" ]; then
   exec "$exe" /t "$@"
 fi

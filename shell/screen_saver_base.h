@@ -4,13 +4,13 @@
 // called at fixed points of start-up, the run and the end.
 #pragma once
 
+#include "core/log_file.h"
 #include "graphics/adapter_list.h"
 #include "graphics/render_device.h"
 #include "overlay/overlay.h"
 #include "platform/d3d8/d3d8.h"
-#include "platform/window/monitors.h"
 #include "platform/win32/win32.h"
-#include "shell/log_file.h"
+#include "platform/window/monitors.h"
 #include "shell/run_options.h"
 #include "shell/saver_mode.h"
 #include "shell/saver_settings.h"

@@ -2,12 +2,12 @@
 // drawn model. Figures are nanoseconds per call; the frame total covers
 // eleven fish and the tank. The reference writes as many vertex positions
 // without posing anything, for scale.
-#include "models/emd_model.h"
+#include "core/vector_math.h"
 #include "models/animation_writer.h"
+#include "models/emd_model.h"
 #include "models/mesh_corners.h"
 #include "models/mesh_writer.h"
 #include "paths/track_set.h"
-#include "scene/vector_math.h"
 
 #include <benchmark/benchmark.h>
 

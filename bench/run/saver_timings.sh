@@ -21,7 +21,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-oceloft=$build/shell/oceloft
+oceloft=$build/aquarium/oceloft
 probe=$build/tests/shell/saver_probe
 runs=${SAVER_TIMINGS_RUNS:-7}
 frames=${SAVER_TIMINGS_FRAMES:-300}

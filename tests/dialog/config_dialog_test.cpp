@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "aquarium/aquarium_saver.h"
 #include "platform/dialog/dialog_box.h"
 #include "platform/dialog/headless_dialog.h"
 #include "platform/registry/registry.h"
-#include "shell/aquarium_saver.h"
 #include "shell/config_dialog.h"
 #include "shell/dialog_templates.h"
 #include "support/temp_dir.h"

@@ -8,5 +8,5 @@ build=${1:?usage: update_golden.sh BUILD_DIR}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 XDG_CONFIG_HOME=$work SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OCELOFT_NO_DIALOGS=1 \
-  "$build/shell/oceloft" /t --frames 120 --step-ms 33 --seed 1 --clock 09:05:07 --screenshot "$here/golden/frame120.png"
+  "$build/aquarium/oceloft" /t --frames 120 --step-ms 33 --seed 1 --clock 09:05:07 --screenshot "$here/golden/frame120.png"
 echo "wrote $here/golden/frame120.png"

@@ -1,9 +1,9 @@
+#include "core/vector_math.h"
+#include "geometry/mesh_fixtures.h"
 #include "models/animation_writer.h"
 #include "models/emd_model.h"
 #include "models/mesh_corners.h"
 #include "models/mesh_writer.h"
-#include "geometry/mesh_fixtures.h"
-#include "scene/vector_math.h"
 
 #include <gtest/gtest.h>
 

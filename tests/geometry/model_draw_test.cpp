@@ -1,10 +1,10 @@
+#include "core/vector_math.h"
+#include "geometry/mesh_fixtures.h"
 #include "graphics/vertex_buffer_pool.h"
 #include "media/texture_manager.h"
 #include "models/emd_model.h"
 #include "models/mesh_writer.h"
-#include "geometry/mesh_fixtures.h"
 #include "platform/d3d8/recording/recording_device.h"
-#include "scene/vector_math.h"
 #include "support/recording_device.h"
 
 #include <gtest/gtest.h>

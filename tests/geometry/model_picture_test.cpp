@@ -1,16 +1,16 @@
 // Models drawn by the OpenGL device through the camera: where they land on
 // the screen, their textures, and the alpha test of the transparent pass.
 // Set OCELOFT_PICTURE_DIR to keep the picture for a look.
+#include "core/vector_math.h"
+#include "geometry/mesh_fixtures.h"
 #include "graphics/aquarium_device_state.h"
 #include "graphics/vertex_buffer_pool.h"
 #include "media/texture_manager.h"
 #include "models/emd_model.h"
 #include "models/mesh_writer.h"
-#include "geometry/mesh_fixtures.h"
 #include "paths/camera.h"
 #include "platform/d3d8/frame_capture.h"
 #include "platform/d3d8/gl/gl_direct3d.h"
-#include "scene/vector_math.h"
 
 #include <gtest/gtest.h>
 

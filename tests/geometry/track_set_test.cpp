@@ -1,6 +1,6 @@
+#include "core/vector_math.h"
 #include "paths/track_set.h"
 #include "paths/track_writer.h"
-#include "scene/vector_math.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "scene/d3dx_math.h"
-#include "scene/vector_math.h"
+#include "core/d3dx_math.h"
+#include "core/vector_math.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "graphics/adapter_list.h"
 
+#include "core/log_file.h"
 #include "platform/d3d8/test_hooks.h"
 #include "platform/dialog/dialog_controls.h"
-#include "shell/log_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "core/log_file.h"
 #include "graphics/adapter_list.h"
 #include "graphics/render_device.h"
-#include "shell/log_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "graphics/loading_screen.h"
 
+#include "core/log_file.h"
 #include "graphics/vertex_buffer_pool.h"
-#include "shell/log_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "graphics/render_device.h"
 
+#include "core/log_file.h"
 #include "graphics/adapter_list.h"
 #include "graphics/vertex_buffer_pool.h"
 #include "media/texture_manager.h"
 #include "platform/d3d8/test_hooks.h"
-#include "shell/log_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "core/vector_math.h"
 #include "geometry/mesh_fixtures.h"
 #include "graphics/vertex_buffer_pool.h"
 #include "media/texture_manager.h"
@@ -6,7 +7,6 @@
 #include "paths/camera.h"
 #include "paths/track_writer.h"
 #include "scene/aquarium_map.h"
-#include "scene/vector_math.h"
 #include "support/recording_device.h"
 
 #include <gtest/gtest.h>

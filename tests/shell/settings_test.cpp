@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/aquarium_saver.h"
+#include "aquarium/aquarium_saver.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/vector_math.h"
 #include "graphics/aquarium_device_state.h"
 #include "graphics/vertex_buffer_pool.h"
 #include "media/media_archive.h"
@@ -23,7 +24,6 @@
 #include "platform/d3d8/frame_capture.h"
 #include "platform/d3d8/gl/gl_direct3d.h"
 #include "scene/map_file.h"
-#include "scene/vector_math.h"
 #include "tools/mediagen/gallery/picture_files.h"
 #include "tools/mediagen/image/image.h"
 #include "tools/mediagen/image/stroke_font.h"

@@ -5,7 +5,7 @@
 // of after every field.
 #pragma once
 
-#include "scene/math_types.h"
+#include "core/math_types.h"
 
 #include <bit>
 #include <cstddef>

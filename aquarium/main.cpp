@@ -1,5 +1,5 @@
 // The entry point of `oceloft`.
-#include "shell/aquarium_saver.h"
+#include "aquarium/aquarium_saver.h"
 #include "shell/entry_point.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/log_file.h"
+#include "core/log_file.h"
 
 #include "platform/msgbox/message_box.h"
 

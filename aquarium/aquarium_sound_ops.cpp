@@ -1,6 +1,6 @@
 // The aquarium's music and ambient effect, started once the scene is loaded
 // and stopped first thing when the saver ends.
-#include "shell/aquarium_saver.h"
+#include "aquarium/aquarium_saver.h"
 #include "sound/aquarium_sound.h"
 
 namespace {

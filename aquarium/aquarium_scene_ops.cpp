@@ -1,10 +1,10 @@
 // The aquarium's scene operations: the fixed device state, the scene's
 // load, its frame step and its frame, handed to the scene.
+#include "aquarium/aquarium_saver.h"
 #include "graphics/aquarium_device_state.h"
 #include "media/media_entry.h"
 #include "paths/camera.h"
 #include "platform/system/multimedia_clock.h"
-#include "shell/aquarium_saver.h"
 
 #include <ctime>
 

@@ -1,6 +1,6 @@
 // The aquarium's three check boxes in the configuration dialog.
+#include "aquarium/aquarium_saver.h"
 #include "platform/dialog/dialog_controls.h"
-#include "shell/aquarium_saver.h"
 #include "shell/dialog_templates.h"
 
 void AquariumSaver::InitExtraControls(DialogControls& dialog) {

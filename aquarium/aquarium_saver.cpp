@@ -1,4 +1,4 @@
-#include "shell/aquarium_saver.h"
+#include "aquarium/aquarium_saver.h"
 
 #include "shell/registry_values.h"
 

@@ -5,7 +5,7 @@
 // variants.
 #pragma once
 
-#include "scene/math_types.h"
+#include "core/math_types.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 // take pointers and return out.
 #pragma once
 
-#include "scene/vector_math.h"
+#include "core/vector_math.h"
 
 // Spherical interpolation from a (t = 0) to b (t = 1) along the shorter
 // arc; t outside 0 ... 1 extrapolates along the same great circle. Nearly
