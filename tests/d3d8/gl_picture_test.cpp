@@ -3,9 +3,12 @@
 #include "gl_fixture.h"
 #include "image_files.h"
 #include "platform/d3d8/d3dx8.h"
+#include "platform/d3d8/gl/gl_context.h"
 #include "platform/d3d8/gl/gl_device.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace d3d8_test {
 namespace {
@@ -402,6 +405,61 @@ TEST_F(GlDeviceBehaviour, LoadedTexturesDrawTheirPictureAlsoCompressed) {
     EXPECT_PIXEL_NEAR(At(8, 8), 40, 200, 90, format == D3DFMT_UNKNOWN ? 0 : 4);
     device_->SetTexture(0, nullptr);
     texture->Release();
+  }
+}
+
+// A software rasterizer gets DXT textures decoded at upload; what it shows
+// must be what the driver itself samples from the blocks. Random blocks
+// reach every end-point order and code of DXT1, DXT3 and DXT5; colour and
+// alpha (replicated into the colour) are compared pixel by pixel.
+TEST_F(GlDeviceBehaviour, DecodedDxtBlocksShowWhatTheDriverSamples) {
+  std::shared_ptr<d3d8::GlContext> context = d3d8::GlContext::Acquire();
+  if (!context || !context->Limits().s3tc) GTEST_SKIP() << "no DXT textures on this renderer";
+  const bool decodes = context->Limits().decodeDxt;
+  constexpr UINT kSide = 64;
+  MakeDevice(kSide, kSide);
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5}) {
+    SCOPED_TRACE(format);
+    std::vector<std::uint8_t> frames[2][2];  // [decoded][alpha]
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(kSide, kSide, 1, 0, format, D3DPOOL_MANAGED, &texture), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    auto* bytes = static_cast<BYTE*>(locked.pBits);
+    UINT blockBytes = format == D3DFMT_DXT1 ? 8 : 16;
+    for (UINT i = 0; i < (kSide / 4) * (kSide / 4) * blockBytes; ++i) bytes[i] = BYTE(next() >> 24);
+    texture->UnlockRect(0);
+    for (int decoded = 0; decoded < 2; ++decoded) {
+      context->SetDecodeDxt(decoded != 0);
+      // Unlocking again makes the device upload the blocks anew.
+      texture->LockRect(0, &locked, nullptr, 0);
+      texture->UnlockRect(0);
+      device_->SetTexture(0, texture);
+      device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
+      device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
+      device_->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
+      for (int alpha = 0; alpha < 2; ++alpha) {
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | (alpha ? D3DTA_ALPHAREPLICATE : 0));
+        Clear(kBackground);
+        DrawRect(0, 0, float(kSide), float(kSide), 0xFFFFFFFF);
+        ReadFrame();
+        frames[decoded][alpha] = frame_;
+      }
+    }
+    context->SetDecodeDxt(decodes);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+    for (int alpha = 0; alpha < 2; ++alpha) {
+      SCOPED_TRACE(alpha ? "alpha" : "colour");
+      // Exact where the device decodes; a GPU's own rounding may differ by a step.
+      int worst = 0;
+      for (std::size_t i = 0; i < frames[0][alpha].size(); ++i)
+        worst = std::max(worst, std::abs(int(frames[0][alpha][i]) - int(frames[1][alpha][i])));
+      EXPECT_LE(worst, decodes ? 0 : 2);
+    }
   }
 }
 

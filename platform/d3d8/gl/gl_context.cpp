@@ -8,6 +8,13 @@
 
 namespace d3d8 {
 
+bool IsSoftwareRenderer(const char* renderer) {
+  if (!renderer) return false;
+  for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+    if (std::strstr(renderer, name)) return true;
+  return false;
+}
+
 std::shared_ptr<GlContext> GlContext::Acquire() {
   // Made once and kept to the end of the process: the driver stays loaded
   // (SDL unloads it with the last GL window), so a second Direct3D object
@@ -71,6 +78,7 @@ void GlContext::ProbeLimits() {
   glGetIntegerv(GL_MAX_TEXTURE_UNITS, &limits_.textureUnits);
   glGetIntegerv(GL_MAX_LIGHTS, &limits_.lights);
   limits_.s3tc = SDL_GL_ExtensionSupported("GL_EXT_texture_compression_s3tc");
+  limits_.decodeDxt = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 

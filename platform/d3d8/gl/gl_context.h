@@ -20,9 +20,15 @@ struct GlLimits {
   int textureUnits = 0;
   int lights = 0;
   bool s3tc = false;
+  // A software rasterizer (llvmpipe, softpipe) decodes a DXT block at every
+  // sample: the device then hands it the blocks decoded, as RGBA8.
+  bool decodeDxt = false;
   std::vector<D3DFORMAT> depthFormats;  // those an FBO takes
   std::vector<UINT> sampleCounts;       // multisample counts an FBO takes exactly
 };
+
+// True for the GL_RENDERER text of a rasterizer that runs on the CPU.
+bool IsSoftwareRenderer(const char* renderer);
 
 class GlContext {
  public:
@@ -41,6 +47,8 @@ class GlContext {
   void DeleteRenderbuffer(GLuint name);
 
   const GlLimits& Limits() const { return limits_; }
+  // Tests draw DXT textures both ways on the same renderer.
+  void SetDecodeDxt(bool decode) { limits_.decodeDxt = decode; }
   // A 1x1 opaque white texture: what a stage without texture reads.
   GLuint WhiteTexture() const { return white_; }
 

@@ -1,5 +1,6 @@
 #include "platform/d3d8/gl/gl_device.h"
 
+#include "platform/d3d8/common/dxt_decode.h"
 #include "platform/d3d8/device_window.h"
 #include "platform/d3d8/gl/gl_gamma_pass.h"
 #include "platform/d3d8/gl/gl_translate.h"
@@ -534,7 +535,9 @@ GLuint GlDevice::TextureName(IDirect3DBaseTexture8* base, int unit) {
     const auto& levels = texture->Levels();
     for (UINT i = 0; i < levels.size(); ++i) {
       const auto& l = levels[i];
-      if (format.compressed) {
+      if (format.compressed && context_->Limits().decodeDxt) {
+        UploadDecodedLevel(*texture, i);
+      } else if (format.compressed) {
         glCompressedTexImage2D(GL_TEXTURE_2D, GLint(i), format.internal, GLsizei(l.width), GLsizei(l.height), 0,
                                GLsizei(texture->LevelBytes(i)), texture->LevelData(i));
       } else {
@@ -652,6 +655,15 @@ void GlDevice::SetArrays(DWORD fvf, UINT stride, const BYTE* base, GLuint buffer
       glMultiTexCoord2f(GL_TEXTURE0 + unit, 0.0f, 0.0f);  // a missing set reads (0, 0)
     }
   }
+}
+
+void GlDevice::UploadDecodedLevel(const MemoryTexture& texture, UINT level) {
+  // The same pixels the blocks hold, so sampling reads them straight.
+  const MemoryTexture::Level& l = texture.Levels()[level];
+  decodeScratch_.resize(std::size_t(l.width) * l.height * 4);
+  DecodeDxtLevel(texture.Format(), texture.LevelData(level), l.pitch, l.width, l.height, decodeScratch_.data());
+  glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, GLsizei(l.width), GLsizei(l.height), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, decodeScratch_.data());
 }
 
 const BYTE* GlDevice::ScreenVertices(const DrawRequest& request, UINT* stride) {

@@ -78,6 +78,7 @@ class GlDevice final : public DeviceBase, public TextureCompressor, public Frame
   void ApplyLighting(bool lit, DWORD fvf);
   void ApplyStages(DWORD fvf);
   GLuint TextureName(IDirect3DBaseTexture8* texture, int unit);
+  void UploadDecodedLevel(const MemoryTexture& texture, UINT level);
   GLuint BufferName(MemoryBuffer* buffer, bool elements);
   void SetArrays(DWORD fvf, UINT stride, const BYTE* base, GLuint buffer);
   const BYTE* ScreenVertices(const DrawRequest& request, UINT* stride);
@@ -94,6 +95,7 @@ class GlDevice final : public DeviceBase, public TextureCompressor, public Frame
   int swapInterval_ = -2;
   std::unique_ptr<GlGammaPass> gamma_;
   std::vector<float> screenScratch_;
+  std::vector<std::uint8_t> decodeScratch_;
 };
 
 }  // namespace d3d8
