@@ -88,11 +88,9 @@ class EmdModel {
   // rotation = r without its translation.
   void SetRotationMatrix(Matrix4 r);
   void SetScale(float sx, float sy, float sz);
-  // Uniform scale that makes the model's extent along X, Y or Z equal to
-  // size; answers the scale (0, changing nothing, when that extent is 0).
-  float FitToWidth(float size);
+  // Uniform scale that makes the model's height (its extent along Y) equal
+  // to size; answers the scale (0, changing nothing, when that extent is 0).
   float FitToHeight(float size);
-  float FitToDepth(float size);
   void UpdateCenterScale();
   void UpdateWorld();
 

@@ -71,20 +71,13 @@ void EmdModel::SetScale(float sx, float sy, float sz) {
   UpdateWorld();
 }
 
-namespace {
-
-float Fit(EmdModel& model, float size, float extent) {
+float EmdModel::FitToHeight(float size) {
+  const float extent = boundsMax.y - boundsMin.y;
   if (extent == 0.0f) return 0.0f;
   const float s = size / extent;
-  model.SetScale(s, s, s);
+  SetScale(s, s, s);
   return s;
 }
-
-}  // namespace
-
-float EmdModel::FitToWidth(float size) { return Fit(*this, size, boundsMax.x - boundsMin.x); }
-float EmdModel::FitToHeight(float size) { return Fit(*this, size, boundsMax.y - boundsMin.y); }
-float EmdModel::FitToDepth(float size) { return Fit(*this, size, boundsMax.z - boundsMin.z); }
 
 void EmdModel::UpdateCenterScale() {
   const Vec3 h = ScaleVec3(0.5f, SubtractVec3(boundsMax, boundsMin));

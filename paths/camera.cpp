@@ -26,7 +26,3 @@ void SetCameraView(IDirect3DDevice8* device) {
   device->SetTransform(D3DTS_VIEW, &view);
 }
 
-void SetCameraProjection(IDirect3DDevice8* device) {
-  const Matrix4 projection = CameraProjectionMatrix();
-  device->SetTransform(D3DTS_PROJECTION, &projection);
-}

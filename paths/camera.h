@@ -26,5 +26,3 @@ Matrix4 CameraProjectionMatrix();
 
 // Hands the view to the device (after every frame-move step).
 void SetCameraView(IDirect3DDevice8* device);
-// Hands the projection to the device (whenever the device state is restored).
-void SetCameraProjection(IDirect3DDevice8* device);

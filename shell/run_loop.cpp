@@ -6,7 +6,6 @@
 #include "media/texture_manager.h"
 #include "platform/d3d8/frame_capture.h"
 #include "platform/msgbox/message_box.h"
-#include "platform/system/dynamic_library.h"
 #include "platform/system/multimedia_clock.h"
 #include "platform/window/window.h"
 #include "platform/window/window_messages.h"
@@ -34,9 +33,6 @@ int ScreenSaverBase::CreateRenderDevice() {
 }
 
 void ScreenSaverBase::RunLoop() {
-  // Never a Windows 9x system here, so no password check is set up.
-  isWin9x = 0;
-
   if (mode != Preview) {
     const int created = CreateRenderDevice();
     if (created == kDesktopModeUnreadable) {
@@ -110,16 +106,8 @@ HRESULT ScreenSaverBase::StepFrame() {
 
 INT ScreenSaverBase::TryEndSaver() {
   if (mode != FullScreen && mode != TestWindow) return 0;
-  if (isWin9x && mode == FullScreen && verifyPassword != nullptr) {
-    if (flipParity == 0 && device != nullptr) device->Present(nullptr, nullptr, 0, nullptr);
-    if (verifyPassword(mainWindow) == 0) {
-      SetCursor(nullptr);
-      mouseMoveBudget = 0;
-      flipParity = 1;
-      lastFrameTime = ClockReading();
-      return 0;
-    }
-  }
+  // No password is asked for before the end: only a Windows 9x system has
+  // the password library for it.
   Shutdown();
   return 1;
 }
@@ -148,10 +136,5 @@ void ScreenSaverBase::Shutdown() {
     adapters.direct3d = nullptr;
   }
   KillTimer(mainWindow, kFrameCountTimer);
-  if (passwordLibrary != nullptr) {
-    FreeLibrary(passwordLibrary);
-    passwordLibrary = nullptr;
-    verifyPassword = nullptr;
-  }
   log.Close();
 }

@@ -26,9 +26,6 @@ struct MonitorInfo {
 
 constexpr UINT kMaxMonitors = 9;
 
-// The password check a Windows 9x password library would offer.
-using VerifyPasswordProc = BOOL (*)(HWND window);
-
 class ScreenSaverBase {
  public:
   ScreenSaverBase();
@@ -108,10 +105,7 @@ class ScreenSaverBase {
   HWND mainWindow = 0;
   MonitorInfo monitors[kMaxMonitors] = {};
   UINT monitorCount = 0;
-  HMODULE passwordLibrary = nullptr;
   BOOL previewPumpActive = 0;
-  BOOL isWin9x = 0;
-  VerifyPasswordProc verifyPassword = nullptr;
   SaverSettings settings;
   AdapterList adapters;
   IDirect3DDevice8* device = nullptr;

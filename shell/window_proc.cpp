@@ -66,7 +66,7 @@ LRESULT ScreenSaverBase::WindowProc(HWND window, UINT message, WPARAM wParam, LP
       }
       break;
     case WM_POWERBROADCAST:
-      if (wParam == PBT_APMSUSPEND && verifyPassword == nullptr) return TryEndSaver();
+      if (wParam == PBT_APMSUSPEND) return TryEndSaver();
       break;
     case WM_USER:
       SetTimer(window, kPreviewPumpTimer, 500, nullptr);
