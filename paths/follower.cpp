@@ -98,11 +98,21 @@ int TrackSet::Advance(float dt) {
   wrapped = 0;
   const TrackPath* path = FollowablePath(pathIndex);
   if (path == nullptr || !std::isfinite(dt)) return 0;
-  int s = segmentIndex;
+  const int s = segmentIndex;
   if (s < 0 || s >= path->segmentCount || !(path->segmentLengths[s] > 0.0f)) return 0;
 
   if (dt == 0.0f) dt = kZeroStep;
+  dt = SpendPause(dt);
+  if (pauseRemaining == 0.0f) WalkSegments(*path, dt);
+  float chords = 0.0f;
+  if (WalkChords(*path, chords)) TurnTowardTarget(*path, chords, dt);
+  return 0;
+}
 
+// The pause at the start of a segment takes the step first; answers the
+// time left over for travelling once it runs out (the whole step when the
+// cursor is not pausing, or when the pause ends exactly with the step).
+float TrackSet::SpendPause(float dt) {
   if (pauseRemaining > 0.0f) {
     pauseRemaining -= dt;
     if (pauseRemaining < 0.0f) {
@@ -110,46 +120,55 @@ int TrackSet::Advance(float dt) {
       pauseRemaining = 0.0f;
     }
   }
+  return dt;
+}
 
-  if (pauseRemaining == 0.0f) {
-    const float a0 = path->points[3 * s].speed;
-    const float a3 = path->points[3 * s + 3].speed;
-    speed = a0 + (a3 - a0) * (segmentDistance / path->segmentLengths[s]);
-    if (speed < kMinimumSpeed) speed = kMinimumSpeed;
-    segmentDistance += dt * speed;
+// Moves segmentDistance on by dt at the speed interpolated between the
+// segment's end points, crossing into the following segments (and their
+// pauses) as far as the distance reaches.
+void TrackSet::WalkSegments(const TrackPath& path, float dt) {
+  int s = segmentIndex;
+  const float a0 = path.points[3 * s].speed;
+  const float a3 = path.points[3 * s + 3].speed;
+  speed = a0 + (a3 - a0) * (segmentDistance / path.segmentLengths[s]);
+  if (speed < kMinimumSpeed) speed = kMinimumSpeed;
+  segmentDistance += dt * speed;
 
-    int crossed = 0, loops = 0;
-    while (segmentDistance > path->segmentLengths[s]) {
-      if (++crossed > path->segmentCount) {
-        // A whole loop in one step (a very long step): drop the whole loops
-        // at once instead of walking them. Should rounding keep the walk
-        // going, the cursor stops at the end of the segment it reached.
-        if (++loops > 2) {
-          segmentDistance = path->segmentLengths[s];
-          break;
-        }
-        float total = 0.0f;
-        for (int i = 0; i < path->segmentCount; ++i) total += path->segmentLengths[i];
-        segmentDistance = std::fmod(segmentDistance, total);
-        crossed = 0;
-        if (!(segmentDistance > path->segmentLengths[s])) break;
+  int crossed = 0, loops = 0;
+  while (segmentDistance > path.segmentLengths[s]) {
+    if (++crossed > path.segmentCount) {
+      // A whole loop in one step (a very long step): drop the whole loops
+      // at once instead of walking them. Should rounding keep the walk
+      // going, the cursor stops at the end of the segment it reached.
+      if (++loops > 2) {
+        segmentDistance = path.segmentLengths[s];
+        break;
       }
-      segmentDistance -= path->segmentLengths[s];
-      s += 1;
-      if (s >= path->segmentCount) {
-        s = 0;
-        wrapped = 1;
-      }
-      pauseRemaining = path->points[3 * s].pause;
+      float total = 0.0f;
+      for (int i = 0; i < path.segmentCount; ++i) total += path.segmentLengths[i];
+      segmentDistance = std::fmod(segmentDistance, total);
+      crossed = 0;
+      if (!(segmentDistance > path.segmentLengths[s])) break;
     }
-    segmentIndex = s;
+    segmentDistance -= path.segmentLengths[s];
+    s += 1;
+    if (s >= path.segmentCount) {
+      s = 0;
+      wrapped = 1;
+    }
+    pauseRemaining = path.points[3 * s].pause;
   }
+  segmentIndex = s;
+}
 
-  // Walk the chords up to segmentDistance. The first pass measures a chord
-  // of length 0 at t = 1; chord k then ends at t = 1 - k / 150. Rounding can
-  // leave the walk just short at k = 150, so it may go a little further,
-  // but never far beyond the curve's end.
-  const Segment curve = SegmentOf(*path, s);
+// Places the cursor segmentDistance along its segment by walking the
+// chords. The first pass measures a chord of length 0 at t = 1; chord k
+// then ends at t = 1 - k / 150. Rounding can leave the walk just short at
+// k = 150, so it may go a little further, but never far beyond the curve's
+// end. Answers whether the cursor should turn, and in `chords` how many
+// chords from the segment's start it stands.
+bool TrackSet::WalkChords(const TrackPath& path, float& chords) {
+  const Segment curve = SegmentOf(path, segmentIndex);
   float walked = 0.0f, chord = 0.0f;
   Vec3 prev = curve.At(1.0f);
   int k = -1;
@@ -162,20 +181,24 @@ int TrackSet::Advance(float dt) {
   }
   if (k < 0) {
     position = curve.p0;
-    return 0;
+    return false;
   }
-  if (chord == 0.0f) return 0;
+  if (chord == 0.0f) return false;
   const float fraction = (segmentDistance - (walked - chord)) / chord;
-  position = curve.At(1.0f - (static_cast<float>(k - 1) + fraction) / SamplesPerSegment);
-  if (walked == segmentDistance) return 0;
+  chords = static_cast<float>(k - 1) + fraction;
+  position = curve.At(1.0f - chords / SamplesPerSegment);
+  return walked != segmentDistance;
+}
 
-  const TrackPoint& first = path->points[3 * s];
+// Turns pitch and yaw by the share dt * turnRate of the way towards the
+// segment's stored target, or towards a point a little ahead on the curve.
+void TrackSet::TurnTowardTarget(const TrackPath& path, float chords, float dt) {
+  const TrackPoint& first = path.points[3 * segmentIndex];
   Vec3 d;
   if (first.hasTarget && useStoredTargets) {
     d = SubtractVec3(first.target, position);
   } else {
-    const Vec3 ahead =
-        curve.At(1.0f - (static_cast<float>(k - 1) + fraction + kAdvanceLookAhead) / SamplesPerSegment);
+    const Vec3 ahead = SegmentOf(path, segmentIndex).At(1.0f - (chords + kAdvanceLookAhead) / SamplesPerSegment);
     d = SubtractVec3(ahead, position);
   }
   const Angles target = AnglesOf(d);
@@ -204,5 +227,4 @@ int TrackSet::Advance(float dt) {
     if (yaw >= 360.0f) yaw -= 360.0f;
     if (yaw < 0.0f) yaw += 360.0f;
   }
-  return 0;
 }

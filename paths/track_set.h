@@ -100,4 +100,9 @@ class TrackSet {
  private:
   bool ParseTracks(const void* buffer, std::size_t size);
   const TrackPath* FollowablePath(int path) const;
+  // The four steps of Advance.
+  float SpendPause(float dt);
+  void WalkSegments(const TrackPath& path, float dt);
+  bool WalkChords(const TrackPath& path, float& chords);
+  void TurnTowardTarget(const TrackPath& path, float chords, float dt);
 };
