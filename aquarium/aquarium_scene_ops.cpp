@@ -5,6 +5,7 @@
 #include "media/media_entry.h"
 #include "paths/camera.h"
 #include "platform/system/multimedia_clock.h"
+#include "platform/system/quit_signals.h"
 
 #include <ctime>
 
@@ -20,7 +21,15 @@ HRESULT AquariumSaver::LoadScene(IDirect3DDevice8* device) {
   LoadResourceBlob(archive, kSceneArchive);
   scene.LoadScene(
       device,
-      [&archive](const char* name, void** data, std::size_t* size) { return FetchMediaEntry(archive, name, data, size); },
+      [&archive](const char* name, void** data, std::size_t* size) {
+        // Each file is a step of the loading; a quit signal leaves the rest unread.
+        if (QuitSignalReceived()) {
+          *data = nullptr;
+          *size = 0;
+          return false;
+        }
+        return FetchMediaEntry(archive, name, data, size);
+      },
       desktopImage.get(), seed);
   return 0;
 }

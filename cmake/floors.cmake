@@ -8,7 +8,10 @@ set(OCELOFT_FLOORS
   # The platform: our stand-ins for the Windows interfaces. win32 is the
   # shared vocabulary; window and dialog sit over the stand-ins they use.
   "platform/win32"
-  "platform/audio platform/d3d8 platform/msgbox platform/registry platform/resources platform/screen platform/system"
+  # The system's own services (clock, files, libraries, the quit signals),
+  # which every stand-in above may use.
+  "platform/system"
+  "platform/audio platform/d3d8 platform/msgbox platform/registry platform/resources platform/screen"
   "platform/dialog platform/window"
   # What every floor above shares: math, binary readers and writers, the log.
   "core"

@@ -14,7 +14,7 @@ common=(/t --window-size 800x600 --step-ms 33 --seed 1 --clock 10:42:17)
 
 for seconds in 0 10 60; do
   frames=$((seconds * 1000 / 33 + 1))
-  SDL_VIDEODRIVER=offscreen "$saver" "${common[@]}" --frames "$frames" --screenshot "$work/aquarium-${seconds}s.png"
+  "$saver" "${common[@]}" --headless --frames "$frames" --screenshot "$work/aquarium-${seconds}s.png"
 done
 
 # A desktop of a few windows over a blue gradient, then the saver over it

@@ -14,7 +14,7 @@ fi
 out="$root/out"
 mkdir -p "$out"
 for frames in 1 100 300; do
-  SDL_VIDEODRIVER=offscreen OCELOFT_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy \
-    "$exe" /t --frames "$frames" --step-ms 33 --seed 1 --screenshot "$out/frame-$frames.png" "$@"
+  SDL_AUDIODRIVER=dummy \
+    "$exe" /t --headless --frames "$frames" --step-ms 33 --seed 1 --screenshot "$out/frame-$frames.png" "$@"
 done
 echo "run: no display here; rendered frames are in $out/"

@@ -1,14 +1,63 @@
 #include "shell/entry_point.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "platform/d3d8/frame_pacing.h"
 #include "platform/resources/resources.h"
 #include "platform/system/process_command_line.h"
-#include "platform/window/quit_signals.h"
+#include "platform/system/quit_signals.h"
+#include "platform/window/x11_display.h"
+#include "shell/command_line.h"
 #include "shell/run_options.h"
 #include "shell/screen_saver_base.h"
+#include "sound/audio_library_module.h"
+
+namespace {
+
+bool OffscreenAsked() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver != nullptr && std::strcmp(driver, "offscreen") == 0;
+}
+
+// --headless is SDL's off-screen driver, and boxes and dialogs that go to
+// standard error instead of a display.
+void UseHeadless() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("OCELOFT_NO_DIALOGS", "1", 1);
+}
+
+// Every mode but the password change shows something on the X display.
+// Without one, and without off-screen rendering asked for, the run would
+// be invisible: say so instead. False after printing the reason.
+bool DisplayReachable(SaverMode mode) {
+  if (mode == ChangePassword || OffscreenAsked()) return true;
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && driver[0] != '\0' && std::strcmp(driver, "x11") != 0) return true;  // SDL's business
+  if (x11::Available()) return true;
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || display[0] == '\0') {
+    std::fprintf(stderr, "oceloft: cannot open display (DISPLAY is not set; --headless renders off-screen)\n");
+  } else {
+    std::fprintf(stderr, "oceloft: cannot open display \"%s\"\n", display);
+  }
+  return false;
+}
+
+// --max-fps when given; otherwise fixed steps (tests, renders) go as fast
+// as they can and everything else at the display's pace.
+long FrameRateLimitOf(const RunOptions& options) {
+  if (options.maxFps >= 0) return options.maxFps;
+  return options.fixedStep ? 0 : d3d8::kDisplayPace;
+}
+
+}  // namespace
 
 int RunSaverProcess(ScreenSaverBase& saver, int argc, char** argv) {
+  // First of all, so that no state of the process ever ignores them, and
+  // before SDL starts, so that it leaves them to us.
+  InstallQuitSignals();
   const ParsedArguments arguments = ParseArguments(argc, argv);
   const char* program = argc > 0 ? argv[0] : "oceloft";
   switch (arguments.outcome) {
@@ -26,11 +75,17 @@ int RunSaverProcess(ScreenSaverBase& saver, int argc, char** argv) {
       break;
   }
 
-  // Before SDL starts, so that it leaves SIGTERM and SIGINT to us.
-  InstallQuitSignals();
-  SetCommandLineA(JoinCommandLine(arguments.saverArguments));
+  if (arguments.options.headless) UseHeadless();
+  const std::string commandLine = JoinCommandLine(arguments.saverArguments);
+  HWND parent = 0;
+  if (!DisplayReachable(ParseSaverCommandLine(commandLine.c_str(), parent))) return 1;
+
+  RemoveStaleAudioLibraryFiles();
+  d3d8::SetFrameRateLimit(FrameRateLimitOf(arguments.options));
+  SetCommandLineA(commandLine);
   saver.runOptions = arguments.options;
   saver.Initialize(GetModuleHandleA(nullptr));
   saver.Run();
+  EndBySignalIfAsked();
   return 0;
 }

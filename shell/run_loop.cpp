@@ -7,6 +7,7 @@
 #include "platform/d3d8/frame_capture.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/system/multimedia_clock.h"
+#include "platform/system/quit_signals.h"
 #include "platform/window/window.h"
 #include "platform/window/window_messages.h"
 #include "shell/screen_saver_base.h"
@@ -43,11 +44,12 @@ void ScreenSaverBase::RunLoop() {
       MessageBoxA(mainWindow, "Could not find any compatible Direct3D\ndevices.", "Error!", MB_ICONERROR);
       return;
     }
+    // A quit signal skips what is left of the loading; the loop then ends at once.
     LoadDigitTextures(device);
-    LoadScene(device);
-    FinishSceneLoad(device);
-    StartSound();
-    log.Write("All Data Was Loaded.");
+    if (!QuitSignalReceived()) LoadScene(device);
+    if (!QuitSignalReceived()) FinishSceneLoad(device);
+    if (!QuitSignalReceived()) StartSound();
+    if (!QuitSignalReceived()) log.Write("All Data Was Loaded.");
   }
 
   SetTimer(mainWindow, kFrameCountTimer, 1000, nullptr);

@@ -69,16 +69,28 @@ bool ApplyValue(const std::string& name, const std::string& value, RunOptions& o
     return true;
   }
   if (name == "--clock") return ReadClock(value, options);
+  if (name == "--max-fps") return ReadLong(value, 0, 10000, options.maxFps);
   if (name == "--window-size") return ReadWindowSize(value, options);
   return false;
 }
 
 bool TakesValue(const std::string& name) {
-  static const char* const kNames[] = {"--frames", "--step-ms", "--screenshot", "--seed", "--clock", "--window-size"};
+  static const char* const kNames[] = {"--frames", "--step-ms", "--screenshot", "--seed",
+                                       "--clock",  "--window-size", "--max-fps"};
   for (const char* known : kNames) {
     if (name == known) return true;
   }
   return false;
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// "-help", "-frames": one dash before a word is our option too. One letter,
+// or a letter followed by anything but another letter or a dash ("-s",
+// "-c:123", "-p5"), stays a screen-saver switch.
+bool IsLongSingleDash(const std::string& argument) {
+  return argument.size() >= 3 && argument[0] == '-' && IsLetter(argument[1]) &&
+         (IsLetter(argument[2]) || argument[2] == '-');
 }
 
 }  // namespace
@@ -87,7 +99,12 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
   ParsedArguments parsed;
   parsed.saverArguments.emplace_back(argc > 0 && argv[0] != nullptr ? argv[0] : "oceloft");
   for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
+    std::string argument = argv[i];
+    if (argument == "-h" || argument == "-?") {
+      parsed.outcome = ParsedArguments::ShowHelp;
+      return parsed;
+    }
+    if (IsLongSingleDash(argument)) argument = "-" + argument;
     if (argument.rfind("--", 0) != 0) {
       parsed.saverArguments.push_back(argument);
       continue;
@@ -113,9 +130,13 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
       parsed.options.log = true;
       continue;
     }
+    if (name == "--headless" && !hasValue) {
+      parsed.options.headless = true;
+      continue;
+    }
     if (!TakesValue(name)) {
       parsed.outcome = ParsedArguments::BadUsage;
-      parsed.problem = "unknown option " + argument;
+      parsed.problem = "unknown option " + std::string(argv[i]);
       return parsed;
     }
     if (!hasValue) {
@@ -136,8 +157,9 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
 }
 
 void PrintUsage(std::FILE* out, const char* program) {
-  std::fprintf(out, "usage: %s [/c | /s | /t | /p ID | /a] [--frames N] [--step-ms MS] [--screenshot FILE]\n"
-                    "       [--seed N] [--clock HH:MM:SS] [--window-size WxH] [--log] [--help] [--version]\n",
+  std::fprintf(out, "usage: %s [/c | /s | /t | /p ID | /a] [--headless] [--max-fps N] [--frames N] [--step-ms MS]\n"
+                    "       [--screenshot FILE] [--seed N] [--clock HH:MM:SS] [--window-size WxH] [--log]\n"
+                    "       [--help | -h | -? | --version]\n",
                program);
 }
 
@@ -153,14 +175,23 @@ void PrintHelp(std::FILE* out, const char* program) {
              "  /p ID           the preview inside the X window ID\n"
              "  /a              password change (does nothing here)\n"
              "\n"
-             "Options:\n"
+             "Options (one dash will do: -frames 60):\n"
+             "  --headless           render off-screen, without a display (as SDL_VIDEODRIVER=offscreen);\n"
+             "                       boxes and dialogs then go to standard error\n"
+             "  --max-fps N          at most N frames a second; 0 draws as fast as it can (default: the\n"
+             "                       monitor's refresh rate, 30 on a software renderer)\n"
              "  --frames N           end in order after N frames\n"
-             "  --step-ms MS         every frame advances MS milliseconds instead of the clock's time\n"
+             "  --step-ms MS         every frame advances MS milliseconds instead of the clock's time;\n"
+             "                       frames then go out unpaced\n"
              "  --screenshot FILE    write the last frame shown as a PNG file\n"
              "  --seed N             seed the bubbles with N instead of the time\n"
              "  --clock HH:MM:SS     the clock shows this fixed time\n"
              "  --window-size WxH    client size of the test window (default 600x400)\n"
              "  --log                write Saver_Log.txt or Config_Log.txt in the current folder\n"
-             "  --help, --version    this text; the version\n",
+             "  --help, --version    this text; the version\n"
+             "\n"
+             "Without a reachable X display (DISPLAY) the saver says so and exits, unless --headless\n"
+             "or SDL_VIDEODRIVER=offscreen asks for off-screen rendering. SIGTERM, SIGINT and SIGHUP\n"
+             "end it in order at any moment.\n",
              out);
 }

@@ -1,6 +1,8 @@
-// Our own options, which start with two dashes and are taken out of the
-// arguments before the screen-saver switches are read:
-// "oceloft /t --frames 60" is the test window for 60 frames.
+// Our own options, which start with two dashes (one will do: "-frames 60")
+// and are taken out of the arguments before the screen-saver switches are
+// read: "oceloft /t --frames 60" is the test window for 60 frames. A
+// single dash before one letter (or a letter and what follows a colon or
+// a digit, "-c:123") is a screen-saver switch; -h and -? ask for the usage.
 #pragma once
 
 #include <cstdio>
@@ -19,6 +21,8 @@ struct RunOptions {
   int windowWidth = 600;        // --window-size WxH: the test window's client area
   int windowHeight = 400;
   bool log = false;             // --log: the log switch on
+  bool headless = false;        // --headless: render off-screen, no display needed
+  long maxFps = -1;             // --max-fps N: at most N frames a second (0: unpaced; -1: the display's pace)
 };
 
 struct ParsedArguments {

@@ -40,6 +40,8 @@ void StartAquariumSound(const SoundSwitches& switches, HWND window, const std::f
   if (switches.music || switches.sfx) {
     system.masterVolume = static_cast<BYTE>(switches.musicVolume & 0xFF);
     system.Init(window);
+    // No sound card, or no output device: quiet, one line where the log is on.
+    if (system.library().loaded() && system.enabled == 0 && writeLog) writeLog("No sound output device; sound is off.");
     system.SetStreamVolume(kStreamVolume);
     system.SetSampleVolume(kSampleVolume);
   }

@@ -1,9 +1,13 @@
 #include "sound/audio_library_module.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/system/dynamic_library.h"
 #include "platform/system/temp_files.h"
@@ -32,25 +36,71 @@ bool Bind(HMODULE module, const char* name, Fn& slot) {
   return slot != nullptr;
 }
 
+// The file names are "bas", the process id, "-" and the six characters
+// mkstemp puts in: the id tells whose file it is.
+constexpr char kPrefix[] = "bas";
+constexpr std::size_t kUniqueTail = 6;
+
+std::string OwnPrefix() { return kPrefix + std::to_string(getpid()) + "-"; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsTailCharacter(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The process id in a name made by Load, or 0 when the name is not one.
+pid_t OwnerOfName(const char* name) {
+  const std::size_t prefix = sizeof kPrefix - 1;
+  if (std::string(name).compare(0, prefix, kPrefix) != 0) return 0;
+  const char* p = name + prefix;
+  long long pid = 0;
+  const char* digits = p;
+  while (IsDigit(*p) && p - digits < 10) pid = pid * 10 + (*p++ - '0');
+  if (p == digits || *digits == '0' || *p != '-') return 0;
+  ++p;
+  std::size_t tail = 0;
+  while (IsTailCharacter(p[tail])) ++tail;
+  if (tail != kUniqueTail || p[tail] != '\0' || pid > 0x7FFFFFFF) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+bool ProcessGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
 }  // namespace
+
+void RemoveStaleAudioLibraryFiles() {
+  char folder[MAX_PATH];
+  const DWORD length = GetTempPathA(MAX_PATH, folder);
+  if (length == 0 || length >= MAX_PATH) return;
+  DIR* listing = opendir(folder);
+  if (listing == nullptr) return;
+  const int folderFd = dirfd(listing);
+  while (const dirent* entry = readdir(listing)) {
+    const pid_t pid = OwnerOfName(entry->d_name);
+    if (pid == 0 || pid == getpid()) continue;
+    struct stat info {};
+    if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || !ProcessGone(pid)) continue;
+    unlinkat(folderFd, entry->d_name, 0);
+  }
+  closedir(listing);
+}
 
 bool AudioLibraryModule::Load(const void* image, std::size_t size) {
   if (loaded() || image == nullptr || size == 0) return false;
   char folder[MAX_PATH];
+  char fileName[MAX_PATH];
   const DWORD length = GetTempPathA(MAX_PATH, folder);
-  if (length == 0 || length >= MAX_PATH || GetTempFileNameA(folder, "bas", 0, fileName_) == 0) {
-    fileName_[0] = '\0';
+  if (length == 0 || length >= MAX_PATH || GetTempFileNameA(folder, OwnPrefix().c_str(), 0, fileName) == 0) {
     return false;
   }
-  if (WriteImage(fileName_, image, size)) {
-    module_ = LoadLibraryA(fileName_);
-    if (module_ != nullptr && BindAll()) return true;
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
+  if (WriteImage(fileName, image, size)) module_ = LoadLibraryA(fileName);
+  // Bound or not, the file has done its work.
+  DeleteFileA(fileName);
+  if (module_ != nullptr && BindAll()) return true;
+  if (module_ != nullptr) FreeLibrary(module_);
   module_ = nullptr;
   functions_ = AudioFunctions{};
-  DeleteFileA(fileName_);
-  fileName_[0] = '\0';
   return false;
 }
 
@@ -77,6 +127,4 @@ void AudioLibraryModule::Unload() {
   if (module_ == nullptr) return;
   FreeLibrary(module_);
   module_ = nullptr;
-  DeleteFileA(fileName_);
-  fileName_[0] = '\0';
 }

@@ -1,6 +1,9 @@
 // The audio library bound at run time: its bytes written to a private
-// temporary file named "bas...", loaded from there, and every operation
-// the sound system uses looked up by name. Unloading deletes the file.
+// temporary file named "bas<pid>-XXXXXX", loaded from there, and every
+// operation the sound system uses looked up by name. The file exists only
+// while it is being loaded: it is removed as soon as the library is bound
+// (the mapping stays valid), so no way of ending, SIGKILL included, leaves
+// it behind.
 #pragma once
 
 #include <cstddef>
@@ -31,22 +34,26 @@ struct AudioFunctions {
   AudioFreeFn Free = nullptr;
 };
 
+// Removes the library files that instances of ours left in the temporary
+// folder when they were killed in the instant between writing and loading
+// one: only regular files of this user named exactly as Load names them,
+// whose process no longer exists.
+void RemoveStaleAudioLibraryFiles();
+
 class AudioLibraryModule {
  public:
-  // Writes the library out, loads it and binds every operation. On any
-  // failure nothing stays behind (no file, no module) and false is returned.
+  // Writes the library out, loads it, removes the file and binds every
+  // operation. On any failure nothing stays behind (no file, no module)
+  // and false is returned.
   bool Load(const void* image, std::size_t size);
-  // Unloads the module and deletes its file; nothing when not loaded.
+  // Unloads the module; nothing when not loaded.
   void Unload();
   bool loaded() const { return module_ != nullptr; }
-  // The temporary file's name while loaded, "" otherwise.
-  const char* fileName() const { return fileName_; }
   const AudioFunctions& functions() const { return functions_; }
 
  private:
   bool BindAll();
 
   HMODULE module_ = nullptr;
-  char fileName_[260] = {};
   AudioFunctions functions_;
 };

@@ -59,7 +59,7 @@ startup() {
 timed_run() {
   local begin end
   begin=$EPOCHREALTIME
-  /usr/bin/time -v -o "$work/time" "$oceloft" /t --window-size 800x600 --frames "$1" >/dev/null 2>&1 || true
+  /usr/bin/time -v -o "$work/time" "$oceloft" /t --window-size 800x600 --max-fps 0 --frames "$1" >/dev/null 2>&1 || true
   end=$EPOCHREALTIME
   awk -v b="$begin" -v e="$end" -F': ' '/Maximum resident set size/ { printf "%.4f %d\n", e - b, $2 }' "$work/time"
 }

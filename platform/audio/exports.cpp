@@ -1,6 +1,7 @@
 // The exported operations of the audio library: the output device over SDL
 // audio, and thin locked calls into the mixer for everything else.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
@@ -47,9 +48,26 @@ void SDLCALL FillDeviceBuffer(void*, Uint8* stream, int length) {
   lib.mixer.Mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 4);
 }
 
+void QuietAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own complaints (no card, "Unknown PCM default") on
+// standard error as SDL probes it; a machine without sound is no news. The
+// handler is set in the library SDL will load, which stays loaded.
+void SilenceAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsaMessage);
+}
+
 // Opens SDL audio without taking over SIGINT and SIGTERM: that is the
 // business of whoever runs the event loop, not of a sound library.
 bool StartSdlAudio() {
+  SilenceAlsa();
   if (SDL_WasInit(SDL_INIT_EVENTS) != 0) return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   const char* previous = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
   const bool hadHint = previous != nullptr;

@@ -1,5 +1,9 @@
 #include "platform/d3d8/device_window.h"
 
+#include <SDL2/SDL.h>
+#include <strings.h>
+
+#include <cstdlib>
 #include <map>
 
 namespace d3d8 {
@@ -12,6 +16,18 @@ std::map<HWND, SDL_Window*>& Registry() {
 }
 
 }  // namespace
+
+bool StartVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  const char* driver = named != nullptr && named[0] != '\0' ? named : "x11";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* taken = SDL_GetCurrentVideoDriver();
+  if (taken != nullptr && strcasecmp(taken, driver) == 0) return true;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return false;
+}
 
 void RegisterDeviceWindow(HWND handle, SDL_Window* window) {
   if (handle != 0 && window) Registry()[handle] = window;

@@ -20,6 +20,13 @@ struct SDL_Window;
 
 namespace d3d8 {
 
+// Starts SDL's video, if not started yet, with the driver named in
+// SDL_VIDEODRIVER ("x11" when it is unset): never one SDL picks by
+// itself, so a saver that cannot reach its X display does not draw on,
+// unseen, through the off-screen driver. False when that driver does not
+// start, or SDL took another one.
+bool StartVideo();
+
 void RegisterDeviceWindow(HWND handle, SDL_Window* window);
 void UnregisterDeviceWindow(HWND handle);
 // The window registered for `handle`, or null.

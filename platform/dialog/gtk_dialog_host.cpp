@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/resources/resources.h"
+#include "platform/msgbox/gtk_quit_watch.h"
+#include "platform/system/quit_signals.h"
 
 namespace {
 
@@ -323,7 +325,10 @@ INT GtkDialogHost::Run(LPARAM initParam) {
   gtk_widget_show_all(window_);
   FocusFirstTabStop();
   gtk_window_present(Window());
-  while (!ended_) gtk_main_iteration_do(TRUE);
+  // A quit signal cancels the dialog (nothing is saved) and the process ends.
+  GtkQuitWatch watch;
+  while (!ended_ && !QuitSignalReceived()) gtk_main_iteration_do(TRUE);
+  if (!ended_) EndDialog(IDCANCEL);
   WriteState();
   return result_;
 }

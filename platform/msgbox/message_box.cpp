@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/msgbox/gtk_quit_watch.h"
+#include "platform/system/quit_signals.h"
+
 namespace {
 
 bool DialogsSuppressed() {
@@ -33,6 +36,9 @@ GtkMessageType MessageTypeOf(UINT style) {
   }
 }
 
+// A quit signal closes the box as its button would.
+void CloseBox(void* box) { gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CLOSE); }
+
 void PrintBox(const char* text, const char* caption) {
   std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
   std::fflush(stderr);
@@ -41,6 +47,7 @@ void PrintBox(const char* text, const char* caption) {
 }  // namespace
 
 INT MessageBoxA(HWND, const char* text, const char* caption, UINT style) {
+  if (QuitSignalReceived()) return IDOK;  // the process is on its way out
   if (DialogsSuppressed() || !DisplayPresent() || !GtkReady()) {
     PrintBox(text, caption);
     return IDOK;
@@ -49,7 +56,10 @@ INT MessageBoxA(HWND, const char* text, const char* caption, UINT style) {
                                           GTK_BUTTONS_OK, "%s", text ? text : "");
   gtk_window_set_title(GTK_WINDOW(box), caption ? caption : "");
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
-  gtk_dialog_run(GTK_DIALOG(box));
+  {
+    GtkQuitWatch watch(CloseBox, box);
+    gtk_dialog_run(GTK_DIALOG(box));
+  }
   gtk_widget_destroy(box);
   // Let GTK finish unmapping the box before the caller goes on.
   while (gtk_events_pending()) gtk_main_iteration();

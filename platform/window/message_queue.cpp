@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/system/multimedia_clock.h"
-#include "platform/window/quit_signals.h"
+#include "platform/system/quit_signals.h"
 #include "platform/window/window_messages.h"
 #include "platform/window/window_table.h"
 #include "platform/window/x11_display.h"
@@ -24,6 +24,7 @@ struct Queue {
   std::vector<Timer> timers;
   bool quitPending = false;
   INT quitCode = 0;
+  bool signalSeen = false;  // a quit signal has been turned into WM_QUIT
   bool applicationActive = false;
   bool deactivationPending = false;
   bool pointerKnown = false;
@@ -131,7 +132,10 @@ void TranslateSdlEvent(const SDL_Event& event) {
 }
 
 void GatherSystemEvents() {
-  if (TakeQuitSignal()) PostQuitMessage(0);
+  if (QuitSignalReceived() && !TheQueue().signalSeen) {
+    TheQueue().signalSeen = true;
+    PostQuitMessage(0);
+  }
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) TranslateSdlEvent(event);
@@ -192,18 +196,19 @@ DWORD MillisecondsToNextTimer() {
 }
 
 // Sleeps until something may have arrived: at most until the next timer
-// and never long, so signals are seen quickly.
+// and never long; a quit signal ends the wait at once.
 void WaitForEvents() {
   const DWORD wait = MillisecondsToNextTimer();
-  if (wait == 0) return;
+  if (wait == 0 || QuitSignalReceived()) return;
   bool sdlWindows = false;
   for (const auto& record : window_table::Records()) sdlWindows |= record->sdlWindow != nullptr;
   if (sdlWindows) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
     return;
   }
-  pollfd connection = {x11::ConnectionFd(), POLLIN, 0};
-  poll(&connection, connection.fd >= 0 ? 1 : 0, static_cast<int>(wait));
+  pollfd watched[2] = {{QuitSignalDescriptor(), POLLIN, 0}, {x11::ConnectionFd(), POLLIN, 0}};
+  const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
+  poll(watched, count, static_cast<int>(wait));
 }
 
 }  // namespace

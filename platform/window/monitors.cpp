@@ -1,5 +1,7 @@
 #include "platform/window/monitors.h"
 
+#include "platform/d3d8/device_window.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ int FakeCount() {
 
 std::vector<Monitor> CurrentMonitors() {
   std::vector<Monitor> monitors;
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return monitors;
+  if (!d3d8::StartVideo()) return monitors;
   const int displays = SDL_GetNumVideoDisplays();
   for (int i = 0; i < displays; ++i) {
     Monitor monitor = {};

@@ -46,8 +46,7 @@ bool EnsureVideo() {
   // is, and the click that gives a window the focus still counts as a click.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return d3d8::StartVideo();
 }
 
 // The X window id of an SDL window on X, or 0 (headless).

@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 shot=(/t --frames 120 --step-ms 33 --seed 1 --clock 09:05:07)
 
 echo "== headless"
-SDL_VIDEODRIVER=offscreen timeout -k 5 60 "$SAVER" "${shot[@]}" --screenshot headless.png
+timeout -k 5 60 "$SAVER" "${shot[@]}" --headless --screenshot headless.png
 "$CHECK" scene headless.png || fail "the headless frame is not a drawn aquarium"
 if [ -f "$GOLDEN" ]; then
   "$CHECK" diff headless.png "$GOLDEN" 2.5 0.02 ||

@@ -7,6 +7,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: update_golden.sh BUILD_DIR}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-XDG_CONFIG_HOME=$work SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy OCELOFT_NO_DIALOGS=1 \
-  "$build/aquarium/oceloft" /t --frames 120 --step-ms 33 --seed 1 --clock 09:05:07 --screenshot "$here/golden/frame120.png"
+XDG_CONFIG_HOME=$work SDL_AUDIODRIVER=dummy \
+  "$build/aquarium/oceloft" /t --headless --frames 120 --step-ms 33 --seed 1 --clock 09:05:07 --screenshot "$here/golden/frame120.png"
 echo "wrote $here/golden/frame120.png"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -119,7 +121,7 @@ TEST_F(AquariumSoundTest, SwitchesThatPlayNothing) {
     log.clear();
     StartAquariumSound(c.switches, 0, [this](const char* line) { log.push_back(line); }, system);
     EXPECT_EQ(system.library().loaded(), c.libraryLoaded);
-    EXPECT_EQ(folder.LibraryFiles().size(), c.libraryLoaded ? 1u : 0u);
+    EXPECT_TRUE(folder.LibraryFiles().empty());  // bound, or never written: no file either way
     EXPECT_TRUE(system.samples.empty());
     EXPECT_TRUE(system.streams.empty());
     EXPECT_EQ(system.streamVolume, c.libraryLoaded ? 40 : 100);
@@ -167,16 +169,16 @@ TEST_F(AquariumSoundTest, NoLibraryFileOutlivesTheSaver) {
   ServeMusic(0.25, 0.2);
   ServeEffect();
   const SoundSwitches switches{true, true, 30, false};
-  // Ended without StopSound (the window closed): the process exits with the
-  // output still running.
+  // Killed outright with the output running: the file went when the
+  // library was bound, so nothing was left to clean up.
   GTEST_FLAG_SET(death_test_style, "fast");  // the child must share this temporary folder
   EXPECT_EXIT(
       {
         StartAquariumSound(switches, 0, nullptr);
-        if (folder.LibraryFiles().size() != 1) std::_Exit(3);
-        std::exit(0);
+        if (!folder.LibraryFiles().empty()) std::_Exit(3);
+        raise(SIGKILL);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::KilledBySignal(SIGKILL), "");
   EXPECT_TRUE(folder.LibraryFiles().empty());
 
   // A stopped saver, stopped again.

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "sound/audio_library_module.h"
 
 #include "sound/sound_test_support.h"
 
@@ -61,13 +68,10 @@ TEST_F(SoundSystemTest, InitOpensTheDeviceAndShutdownPutsEverythingBack) {
   EXPECT_EQ(sound.enabled, 1);
   EXPECT_EQ(sound.savedVolume, 80);
 
-  // The library sits in a private "bas..." file of the temporary folder.
-  const auto files = folder.LibraryFiles();
-  ASSERT_EQ(files.size(), 1u);
-  struct stat info {};
-  ASSERT_EQ(stat((folder.path() + "/" + files[0]).c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(sound_test::ReadFile(folder.path() + "/" + files[0]), sound_test::ReadFile(OCELOFT_FAKE_AUDIO_LIBRARY));
+  // The library was loaded from a private "bas..." file of the temporary
+  // folder, which went as soon as the library was bound.
+  EXPECT_TRUE(sound.library().loaded());
+  EXPECT_TRUE(folder.LibraryFiles().empty());
 
   sound.SetStreamVolume(40);
   sound.SetSampleVolume(120);
@@ -185,6 +189,47 @@ TEST_F(SoundSystemTest, ALibraryThatCannotBeBoundLeavesSoundOffAndNothingBehind)
     setenv("TMPDIR", folder.path().c_str(), 1);
     EXPECT_TRUE(folder.LibraryFiles().empty());
   }
+}
+
+// Files a killed instance left: only ours (exact name, this user, a
+// regular file) whose process is gone are removed.
+TEST(StaleAudioLibraryFiles, OnlyOursOfProcessesThatAreGoneAreRemoved) {
+  sound_test::TemporaryFolderScope folder;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string gone = std::to_string(child), alive = std::to_string(getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {"bas" + gone + "-aB3dE9", true},     {"bas" + alive + "-aB3dE9", false},
+      {"bas" + gone + "-aB3dE", false},     {"bas" + gone + "-aB3dE9x", false},
+      {"bas" + gone + "aB3dE9", false},     {"basaB3dE9", false},
+      {"bas0" + gone + "-aB3dE9", false},   {"xbas" + gone + "-aB3dE9", false},
+      {"bas" + gone + "-aB3.E9", false},
+  };
+  for (const Case& c : cases) {
+    std::FILE* file = std::fopen((folder.path() + "/" + c.name).c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  const std::string directory = "bas" + gone + "-dIrEct", link = "bas" + gone + "-sYmLnk";
+  ASSERT_EQ(mkdir((folder.path() + "/" + directory).c_str(), 0700), 0);
+  ASSERT_EQ(symlink("/nonexistent", (folder.path() + "/" + link).c_str()), 0);
+
+  RemoveStaleAudioLibraryFiles();
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct stat info {};
+    EXPECT_EQ(lstat((folder.path() + "/" + c.name).c_str(), &info) != 0, c.removed);
+  }
+  struct stat info {};
+  EXPECT_EQ(lstat((folder.path() + "/" + directory).c_str(), &info), 0);
+  EXPECT_EQ(lstat((folder.path() + "/" + link).c_str(), &info), 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/d3d8/device_window.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,11 +37,7 @@ std::shared_ptr<GlContext> GlContext::Acquire() {
 }
 
 bool GlContext::Create() {
-  // Without any display, render through EGL rather than let SDL try (and
-  // complain about) the drivers that need one.
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!StartVideo()) return false;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -79,6 +77,7 @@ void GlContext::ProbeLimits() {
   glGetIntegerv(GL_MAX_LIGHTS, &limits_.lights);
   limits_.s3tc = SDL_GL_ExtensionSupported("GL_EXT_texture_compression_s3tc");
   limits_.decodeDxt = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  limits_.softwareRenderer = limits_.decodeDxt;  // SetDecodeDxt may change the one, never the other
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 

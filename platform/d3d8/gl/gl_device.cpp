@@ -2,6 +2,7 @@
 
 #include "platform/d3d8/common/dxt_decode.h"
 #include "platform/d3d8/device_window.h"
+#include "platform/d3d8/frame_pacing.h"
 #include "platform/d3d8/gl/gl_gamma_pass.h"
 #include "platform/d3d8/gl/gl_translate.h"
 
@@ -309,11 +310,7 @@ HRESULT GlDevice::DoPresent() {
   Resolve();
   SDL_Window* window = FindDeviceWindow(window_);
   if (!window || !context_->MakeCurrent(window)) return D3D_OK;  // nothing to show it on
-  int interval = params_.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
-  if (swapInterval_ != interval) {
-    SDL_GL_SetSwapInterval(interval);  // may be refused; then frames go out unpaced
-    swapInterval_ = interval;
-  }
+  PrepareFramePacing();
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window, &w, &h);
   cache_.BindDrawFramebuffer(0);
@@ -325,8 +322,23 @@ HRESULT GlDevice::DoPresent() {
     gamma_->Draw(cache_, back_.colorTexture, w, h);
     dirty_ |= kDirtyRender | kDirtyTextures;
   }
+  pacer_->WaitForTurn(window);
   SDL_GL_SwapWindow(window);
   return D3D_OK;
+}
+
+// The swap interval the presentation interval asks for (none when pacing
+// is off), and the pacer that sleeps where the swap does not wait.
+void GlDevice::PrepareFramePacing() {
+  const bool immediate = params_.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE;
+  const int interval = immediate || FrameRateLimit() == 0 ? 0 : 1;
+  if (swapInterval_ == interval && pacer_) return;
+  // Off-screen (EGL) surfaces take any interval and never wait.
+  const bool x11 = SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  const bool swapPaced = SDL_GL_SetSwapInterval(interval) == 0 && interval == 1 && x11;
+  swapInterval_ = interval;
+  // An immediate presentation interval asks for no display pace at all.
+  pacer_ = std::make_unique<FramePacer>(swapPaced || immediate, context_->Limits().softwareRenderer && !immediate);
 }
 
 void GlDevice::DoGammaRamp() {

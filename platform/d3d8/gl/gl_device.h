@@ -20,6 +20,7 @@
 #include "platform/d3d8/common/device_base.h"
 #include "platform/d3d8/common/frame_source.h"
 #include "platform/d3d8/common/texture_compressor.h"
+#include "platform/d3d8/gl/frame_pacer.h"
 #include "platform/d3d8/gl/gl_context.h"
 
 #include <memory>
@@ -72,6 +73,7 @@ class GlDevice final : public DeviceBase, public TextureCompressor, public Frame
   bool MakeBackBuffer(const D3DPRESENT_PARAMETERS& params, BackBuffer* made);
   void DropBackBuffer(BackBuffer* buffer);
   void Resolve();
+  void PrepareFramePacing();
 
   void ApplyRenderStates();
   void ApplyTransforms(bool screenSpace);
@@ -93,6 +95,7 @@ class GlDevice final : public DeviceBase, public TextureCompressor, public Frame
   GLenum colorMaterial_ = 0;
   bool gammaIdentity_ = true;
   int swapInterval_ = -2;
+  std::unique_ptr<FramePacer> pacer_;  // made at the first present on a window
   std::unique_ptr<GlGammaPass> gamma_;
   std::vector<float> screenScratch_;
   std::vector<std::uint8_t> decodeScratch_;
