@@ -1,6 +1,7 @@
 #include "aquarium/aquarium_saver.h"
 
 #include "shell/registry_values.h"
+#include "sound/audio_library_module.h"
 
 void AquariumSaver::InitDefaults() {
   overlay.clockColour[0] = overlay.clockColour[1] = overlay.clockColour[2] = 255;
@@ -14,6 +15,8 @@ void AquariumSaver::InitDefaults() {
   logEnabled = false;
   ResetExtraSettings();
   desktopImage = CaptureDesktop();
+  // What an instance killed while it loaded its audio library left behind.
+  RemoveStaleAudioLibraryFiles();
 }
 
 void AquariumSaver::LoadExtraSettings() {

@@ -12,7 +12,6 @@
 #include "shell/command_line.h"
 #include "shell/run_options.h"
 #include "shell/screen_saver_base.h"
-#include "sound/audio_library_module.h"
 
 namespace {
 
@@ -80,7 +79,6 @@ int RunSaverProcess(ScreenSaverBase& saver, int argc, char** argv) {
   HWND parent = 0;
   if (!DisplayReachable(ParseSaverCommandLine(commandLine.c_str(), parent))) return 1;
 
-  RemoveStaleAudioLibraryFiles();
   d3d8::SetFrameRateLimit(FrameRateLimitOf(arguments.options));
   SetCommandLineA(commandLine);
   saver.runOptions = arguments.options;
