@@ -134,6 +134,8 @@ std::uint32_t ChannelValue(std::uint8_t value, unsigned long mask) {
 
 }  // namespace
 
+bool Available() { return Connection() != nullptr; }
+
 HWND CreateChildWindow(HWND parent, int x, int y, int width, int height) {
   Display* display = Connection();
   if (display == nullptr || parent == 0 || !WindowExists(parent)) return 0;

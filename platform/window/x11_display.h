@@ -10,6 +10,10 @@
 
 namespace x11 {
 
+// False when there is no X display to talk to (DISPLAY unset, or its
+// server refuses the connection).
+bool Available();
+
 // A black child window of `parent` at the given place, mapped, with
 // exposure and destruction reported. 0 when the parent does not exist.
 HWND CreateChildWindow(HWND parent, int x, int y, int width, int height);
