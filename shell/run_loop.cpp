@@ -44,6 +44,7 @@ void ScreenSaverBase::RunLoop() {
       MessageBoxA(mainWindow, "Could not find any compatible Direct3D\ndevices.", "Error!", MB_ICONERROR);
       return;
     }
+    if (!runOptions.screenshot.empty()) d3d8::KeepPresentedFrames(device);
     // A quit signal skips what is left of the loading; the loop then ends at once.
     LoadDigitTextures(device);
     if (!QuitSignalReceived()) LoadScene(device);

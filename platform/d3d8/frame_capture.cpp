@@ -17,6 +17,10 @@ bool ReadBackBuffer(IDirect3DDevice8* device, std::vector<std::uint8_t>* rgb, UI
   return source && rgb && width && height && source->ReadFrame(rgb, width, height);
 }
 
+void KeepPresentedFrames(IDirect3DDevice8* device) {
+  if (auto* source = dynamic_cast<FrameSource*>(device)) source->KeepPresentedFrames();
+}
+
 bool WritePng(const char* fileName, const std::uint8_t* rgb, UINT width, UINT height) {
   if (!fileName || !rgb || width == 0 || height == 0 || width > 65535 || height > 65535) return false;
   return stbi_write_png(fileName, int(width), int(height), 3, rgb, int(width) * 3) != 0;

@@ -12,6 +12,8 @@ class FrameSource {
  public:
   // The back buffer as RGB, 8 bits per channel, rows top first.
   virtual bool ReadFrame(std::vector<std::uint8_t>* rgb, UINT* width, UINT* height) = 0;
+  // From now on every presented frame stays readable until the next one.
+  virtual void KeepPresentedFrames() {}
 
  protected:
   ~FrameSource() = default;

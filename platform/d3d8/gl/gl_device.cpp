@@ -156,9 +156,71 @@ bool GlDevice::Enter() {
     cache_.Enable(Cap::kFog, false);
     cache_.FrontFace(GL_CW);
   }
-  cache_.BindDrawFramebuffer(back_.renderFbo);
-  cache_.BindReadFramebuffer(back_.renderFbo);
+  GLuint target = back_.renderFbo;
+  if (frameTarget_ == FrameTarget::kUndecided) frameTarget_ = ChooseFrameTarget();
+  if (frameTarget_ == FrameTarget::kWindow) {
+    if (context_->MakeCurrent(FindDeviceWindow(window_))) {
+      target = 0;
+    } else {
+      frameTarget_ = FrameTarget::kBackBuffer;
+    }
+  }
+  cache_.BindDrawFramebuffer(target);
+  cache_.BindReadFramebuffer(target);
   cache_.Viewport(0, 0, GLsizei(back_.width), GLsizei(back_.height));
+  return true;
+}
+
+// >>straight into the window
+
+GlDevice::FrameTarget GlDevice::ChooseFrameTarget() {
+  // The back buffer object costs a copy of every pixel at Present (and the
+  // caller waits for it). The window's own framebuffer serves instead when
+  // it is the back buffer's size, nothing is to be resolved and no ramp is
+  // applied on the way out, and it has the depth buffer asked for.
+  if (back_.samples != 0 || !(gammaIdentity_ || !gamma_->Ready())) return FrameTarget::kBackBuffer;
+  SDL_Window* window = FindDeviceWindow(window_);
+  if (!window) return FrameTarget::kBackBuffer;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  if (UINT(w) != back_.width || UINT(h) != back_.height) return FrameTarget::kBackBuffer;
+  if (!context_->MakeCurrent(window)) return FrameTarget::kBackBuffer;
+  WindowDepth& depth = windowDepth_;
+  if (depth.window != window) {
+    // What the window's surface carries does not change; asked once. A
+    // surface with one buffer (an off-screen one) shows nothing anyway.
+    cache_.BindDrawFramebuffer(0);
+    GLboolean twoBuffers = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &twoBuffers);
+    glGetIntegerv(GL_DEPTH_BITS, &depth.depthBits);
+    glGetIntegerv(GL_STENCIL_BITS, &depth.stencilBits);
+    depth.doubleBuffered = twoBuffers != GL_FALSE;
+    depth.window = window;
+  }
+  if (!depth.doubleBuffered) return FrameTarget::kBackBuffer;
+  if (params_.EnableAutoDepthStencil) {
+    D3DFORMAT format = params_.AutoDepthStencilFormat;
+    int bits = format == D3DFMT_D16 ? 16 : 24;  // 24 serves D32 too, as most hardware does
+    if (depth.depthBits < bits) return FrameTarget::kBackBuffer;
+    if (format == D3DFMT_D24S8 && depth.stencilBits < 8) return FrameTarget::kBackBuffer;
+  }
+  return FrameTarget::kWindow;
+}
+
+bool GlDevice::PresentWindowFrame(SDL_Window* window) {
+  // Drawn where it is shown: only the swap is left, which may take the
+  // window's back buffer away. A frame to be read later is kept first.
+  if (shownTarget_ != FrameTarget::kWindow) return false;
+  if (keepPresented_) {
+    cache_.BindReadFramebuffer(0);
+    cache_.BindDrawFramebuffer(back_.resolveFbo);
+    cache_.Enable(Cap::kScissorTest, false);
+    GLint w = GLint(back_.width), h = GLint(back_.height);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    shownTarget_ = FrameTarget::kBackBuffer;
+  }
+  pacer_->WaitForTurn(window);
+  SDL_GL_SwapWindow(window);
   return true;
 }
 
@@ -256,6 +318,7 @@ HRESULT GlDevice::ApplyParams(const D3DPRESENT_PARAMETERS& params) {
   cache_.Enable(Cap::kScissorTest, false);
   glClear(GL_COLOR_BUFFER_BIT);
   swapInterval_ = -2;
+  frameTarget_ = shownTarget_ = FrameTarget::kUndecided;
   return D3D_OK;
 }
 
@@ -307,10 +370,13 @@ void GlDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
 
 HRESULT GlDevice::DoPresent() {
   if (!Enter()) return D3DERR_DEVICELOST;
-  Resolve();
+  shownTarget_ = frameTarget_;
+  frameTarget_ = FrameTarget::kUndecided;  // the next frame chooses again
   SDL_Window* window = FindDeviceWindow(window_);
   if (!window || !context_->MakeCurrent(window)) return D3D_OK;  // nothing to show it on
   PrepareFramePacing();
+  if (PresentWindowFrame(window)) return D3D_OK;
+  Resolve();
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window, &w, &h);
   cache_.BindDrawFramebuffer(0);
@@ -348,9 +414,25 @@ void GlDevice::DoGammaRamp() {
 }
 
 bool GlDevice::ReadFrame(std::vector<std::uint8_t>* rgb, UINT* width, UINT* height) {
-  if (!Enter()) return false;
-  Resolve();
-  cache_.BindReadFramebuffer(back_.resolveFbo);
+  // The frame being drawn, or else the one shown last, wherever it was drawn.
+  FrameTarget target = frameTarget_ != FrameTarget::kUndecided ? frameTarget_ : shownTarget_;
+  FrameTarget pending = frameTarget_;
+  frameTarget_ = target == FrameTarget::kUndecided ? FrameTarget::kBackBuffer : target;
+  bool entered = Enter();
+  frameTarget_ = pending;
+  if (!entered) return false;
+  if (target == FrameTarget::kWindow) {
+    // The frame is in the window's back buffer (until a swap, unless kept).
+    // The context took its read buffer from the first surface it was
+    // current on: name the one drawn into.
+    cache_.BindReadFramebuffer(0);
+    GLint drawn = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawn);
+    glReadBuffer(GLenum(drawn));
+  } else {
+    Resolve();
+    cache_.BindReadFramebuffer(back_.resolveFbo);
+  }
   UINT w = back_.width, h = back_.height;
   std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
   glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -2,7 +2,9 @@
 //
 // The back buffer is a framebuffer object of the requested size (with
 // multisample renderbuffers when asked); Present resolves it and shows it
-// stretched over the window's client area, through the gamma ramp. The
+// stretched over the window's client area, through the gamma ramp. A frame
+// is drawn straight into the window instead whenever that gives the same
+// picture: sizes equal, no multisampling, the identity ramp. The
 // Direct3D state lives in DeviceBase's record and is turned into GL state
 // at draw time, through the shadow in GlStateCache. Managed resources keep
 // their system-memory contents and get a GL copy when first drawn with or
@@ -38,6 +40,7 @@ class GlDevice final : public DeviceBase, public TextureCompressor, public Frame
 
   bool CompressLevel(const std::uint8_t* rgba, UINT width, UINT height, D3DFORMAT format, BYTE* out) override;
   bool ReadFrame(std::vector<std::uint8_t>* rgb, UINT* width, UINT* height) override;
+  void KeepPresentedFrames() override { keepPresented_ = true; }
 
   // GL calls made through the state shadow so far (tests of redundancy).
   std::uint64_t GlStateCalls() const { return context_->cache.glCalls; }
@@ -66,6 +69,14 @@ class GlDevice final : public DeviceBase, public TextureCompressor, public Frame
     DWORD texCoordSets[8] = {};
   };
   enum class Space { kUnknown, kWorld, kScreen };
+  // Where a frame is drawn: the back buffer object, or the window's own
+  // framebuffer when that shows the same picture (ChooseFrameTarget).
+  enum class FrameTarget { kUndecided, kBackBuffer, kWindow };
+  struct WindowDepth {
+    SDL_Window* window = nullptr;
+    GLint depthBits = 0, stencilBits = 0;
+    bool doubleBuffered = false;
+  };
 
   GlDevice(std::shared_ptr<GlContext> context, HWND window, const D3DPRESENT_PARAMETERS& params, const D3DCAPS8& caps);
 
@@ -74,6 +85,8 @@ class GlDevice final : public DeviceBase, public TextureCompressor, public Frame
   void DropBackBuffer(BackBuffer* buffer);
   void Resolve();
   void PrepareFramePacing();
+  FrameTarget ChooseFrameTarget();
+  bool PresentWindowFrame(SDL_Window* window);
 
   void ApplyRenderStates();
   void ApplyTransforms(bool screenSpace);
@@ -96,6 +109,10 @@ class GlDevice final : public DeviceBase, public TextureCompressor, public Frame
   bool gammaIdentity_ = true;
   int swapInterval_ = -2;
   std::unique_ptr<FramePacer> pacer_;  // made at the first present on a window
+  FrameTarget frameTarget_ = FrameTarget::kUndecided;  // of the frame being drawn
+  FrameTarget shownTarget_ = FrameTarget::kUndecided;  // of the frame shown last
+  WindowDepth windowDepth_;
+  bool keepPresented_ = false;
   std::unique_ptr<GlGammaPass> gamma_;
   std::vector<float> screenScratch_;
   std::vector<std::uint8_t> decodeScratch_;
