@@ -119,6 +119,7 @@ void ScreenSaverBase::Shutdown() {
   quitRequested = true;
   if (shutdownDone) return;
   shutdownDone = true;
+  TraceStartup("shutdown");
 
   // --screenshot: the back buffer still holds the last frame presented.
   if (!runOptions.screenshot.empty() && device != nullptr &&

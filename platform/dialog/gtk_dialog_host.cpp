@@ -325,9 +325,11 @@ INT GtkDialogHost::Run(LPARAM initParam) {
   gtk_widget_show_all(window_);
   FocusFirstTabStop();
   gtk_window_present(Window());
-  // A quit signal cancels the dialog (nothing is saved) and the process ends.
+  // A quit signal is Cancel, as the close button is: the procedure ends
+  // the dialog in order and nothing is saved; then the process ends.
   GtkQuitWatch watch;
   while (!ended_ && !QuitSignalReceived()) gtk_main_iteration_do(TRUE);
+  if (!ended_) Command(IDCANCEL, BN_CLICKED);
   if (!ended_) EndDialog(IDCANCEL);
   WriteState();
   return result_;
