@@ -306,48 +306,62 @@ class IDirect3DIndexBuffer8 : public IDirect3DResource8 {
   virtual HRESULT Unlock() = 0;
 };
 
+// The device's operations, written once: X(result, name, (parameters),
+// (arguments)). The interface below, the shared device base and the
+// recording device are all declared from this list, and the recording
+// device records every call from it.
+#define OCELOFT_D3D8_DEVICE_OPERATIONS(X)                                                                             \
+  /* frame */                                                                                                         \
+  X(HRESULT, TestCooperativeLevel, (), ())                                                                            \
+  X(HRESULT, Reset, (D3DPRESENT_PARAMETERS* params), (params))                                                        \
+  X(HRESULT, Clear, (DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil),         \
+    (count, rects, flags, color, z, stencil))                                                                         \
+  X(HRESULT, BeginScene, (), ())                                                                                      \
+  X(HRESULT, EndScene, (), ())                                                                                        \
+  X(HRESULT, Present, (const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion),           \
+    (source, dest, overrideWindow, dirtyRegion))                                                                      \
+  X(HRESULT, GetViewport, (D3DVIEWPORT8* viewport), (viewport))                                                       \
+  X(HRESULT, GetDeviceCaps, (D3DCAPS8* caps), (caps))                                                                 \
+  /* state */                                                                                                         \
+  X(HRESULT, SetRenderState, (D3DRENDERSTATETYPE state, DWORD value), (state, value))                                 \
+  X(HRESULT, GetRenderState, (D3DRENDERSTATETYPE state, DWORD* value), (state, value))                                \
+  X(HRESULT, SetTextureStageState, (DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value), (stage, type, value))   \
+  X(HRESULT, GetTextureStageState, (DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value), (stage, type, value))  \
+  X(HRESULT, SetTexture, (DWORD stage, IDirect3DBaseTexture8* texture), (stage, texture))                             \
+  X(HRESULT, SetTransform, (D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix), (state, matrix))                   \
+  X(HRESULT, GetTransform, (D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix), (state, matrix))                         \
+  X(HRESULT, SetMaterial, (const D3DMATERIAL8* material), (material))                                                 \
+  X(HRESULT, SetLight, (DWORD index, const D3DLIGHT8* light), (index, light))                                         \
+  X(HRESULT, LightEnable, (DWORD index, BOOL enable), (index, enable))                                                \
+  X(void, SetGammaRamp, (DWORD flags, const D3DGAMMARAMP* ramp), (flags, ramp))                                       \
+  X(void, GetGammaRamp, (D3DGAMMARAMP* ramp), (ramp))                                                                 \
+  /* resources and geometry */                                                                                        \
+  X(HRESULT, CreateTexture,                                                                                           \
+    (UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture), \
+    (width, height, levels, usage, format, pool, texture))                                                            \
+  X(HRESULT, CreateVertexBuffer,                                                                                      \
+    (UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer8** buffer),                             \
+    (length, usage, fvf, pool, buffer))                                                                               \
+  X(HRESULT, CreateIndexBuffer,                                                                                       \
+    (UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer8** buffer),                       \
+    (length, usage, format, pool, buffer))                                                                            \
+  X(HRESULT, SetVertexShader, (DWORD fvf), (fvf))                                                                     \
+  X(HRESULT, SetStreamSource, (UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride), (stream, buffer, stride))   \
+  X(HRESULT, SetIndices, (IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex), (buffer, baseVertexIndex))            \
+  X(HRESULT, DrawPrimitive, (D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount),                           \
+    (type, startVertex, primitiveCount))                                                                              \
+  X(HRESULT, DrawIndexedPrimitive,                                                                                    \
+    (D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex, UINT primitiveCount),                   \
+    (type, minIndex, numVertices, startIndex, primitiveCount))
+
 class IDirect3DDevice8 {
  public:
   virtual ULONG AddRef() = 0;
   virtual ULONG Release() = 0;
 
-  // frame
-  virtual HRESULT TestCooperativeLevel() = 0;
-  virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
-  virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) = 0;
-  virtual HRESULT BeginScene() = 0;
-  virtual HRESULT EndScene() = 0;
-  virtual HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) = 0;
-  virtual HRESULT GetViewport(D3DVIEWPORT8* viewport) = 0;
-  virtual HRESULT GetDeviceCaps(D3DCAPS8* caps) = 0;
-
-  // state
-  virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
-  virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
-  virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;
-  virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;
-  virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) = 0;
-  virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) = 0;
-  virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) = 0;
-  virtual HRESULT SetMaterial(const D3DMATERIAL8* material) = 0;
-  virtual HRESULT SetLight(DWORD index, const D3DLIGHT8* light) = 0;
-  virtual HRESULT LightEnable(DWORD index, BOOL enable) = 0;
-  virtual void SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) = 0;
-  virtual void GetGammaRamp(D3DGAMMARAMP* ramp) = 0;
-
-  // resources and geometry
-  virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                IDirect3DTexture8** texture) = 0;
-  virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                     IDirect3DVertexBuffer8** buffer) = 0;
-  virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                    IDirect3DIndexBuffer8** buffer) = 0;
-  virtual HRESULT SetVertexShader(DWORD fvf) = 0;
-  virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) = 0;
-  virtual HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) = 0;
-  virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
-  virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
-                                       UINT primitiveCount) = 0;
+#define OCELOFT_D3D8_PURE(result, name, parameters, arguments) virtual result name parameters = 0;
+  OCELOFT_D3D8_DEVICE_OPERATIONS(OCELOFT_D3D8_PURE)
+#undef OCELOFT_D3D8_PURE
 
  protected:
   virtual ~IDirect3DDevice8() = default;

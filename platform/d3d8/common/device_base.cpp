@@ -271,6 +271,10 @@ bool DeviceBase::TextureFormatSupported(D3DFORMAT format) {
 
 HRESULT DeviceBase::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DTexture8** texture) {
+  if (const HRESULT answer = TextureAnswer(width, height, format); FAILED(answer)) {
+    if (texture) *texture = nullptr;
+    return answer;
+  }
   if (!texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   if (width == 0 || height == 0 || usage != 0 || pool != D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;

@@ -43,6 +43,9 @@ struct DrawRequest {
 // Vertex bytes of a flexible vertex format, 0 for one we cannot draw.
 UINT FvfSize(DWORD fvf);
 
+// Declares one operation of OCELOFT_D3D8_DEVICE_OPERATIONS as an override.
+#define OCELOFT_D3D8_OVERRIDE(result, name, parameters, arguments) result name parameters override;
+
 class DeviceBase : public IDirect3DDevice8 {
  public:
   DeviceBase(const D3DPRESENT_PARAMETERS& params, const D3DCAPS8& caps);
@@ -50,40 +53,7 @@ class DeviceBase : public IDirect3DDevice8 {
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override;
 
-  HRESULT TestCooperativeLevel() override;
-  HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
-  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
-  HRESULT BeginScene() override;
-  HRESULT EndScene() override;
-  HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) override;
-  HRESULT GetViewport(D3DVIEWPORT8* viewport) override;
-  HRESULT GetDeviceCaps(D3DCAPS8* caps) override;
-
-  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
-  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
-  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
-  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
-  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override;
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
-  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
-  HRESULT SetMaterial(const D3DMATERIAL8* material) override;
-  HRESULT SetLight(DWORD index, const D3DLIGHT8* light) override;
-  HRESULT LightEnable(DWORD index, BOOL enable) override;
-  void SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) override;
-  void GetGammaRamp(D3DGAMMARAMP* ramp) override;
-
-  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                        IDirect3DTexture8** texture) override;
-  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                             IDirect3DVertexBuffer8** buffer) override;
-  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                            IDirect3DIndexBuffer8** buffer) override;
-  HRESULT SetVertexShader(DWORD fvf) override;
-  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
-  HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) override;
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
-  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
-                               UINT primitiveCount) override;
+  OCELOFT_D3D8_DEVICE_OPERATIONS(OCELOFT_D3D8_OVERRIDE)
 
   // Test hook behind ForceDeviceLoss (d3d8_test_hooks.h).
   void ForceLoss(bool hold);
@@ -104,6 +74,8 @@ class DeviceBase : public IDirect3DDevice8 {
   virtual void DoDraw(const DrawRequest&) {}
   virtual HRESULT DoPresent() { return D3D_OK; }
   virtual void DoGammaRamp() {}
+  // Lets a test device refuse a texture before the checks (D3D_OK goes on).
+  virtual HRESULT TextureAnswer(UINT, UINT, D3DFORMAT) { return D3D_OK; }
   // Lets the recording device watch the locks of the resources it makes.
   virtual std::shared_ptr<ResourceObserver> Observer() { return nullptr; }
   // What a mode or depth format of the adapter allows a texture to be.

@@ -15,12 +15,10 @@
 namespace d3d8 {
 
 enum class Call : std::uint8_t {
-  // device
-  kTestCooperativeLevel, kReset, kClear, kBeginScene, kEndScene, kPresent, kGetViewport, kGetDeviceCaps,
-  kSetRenderState, kGetRenderState, kSetTextureStageState, kGetTextureStageState, kSetTexture,
-  kSetTransform, kGetTransform, kSetMaterial, kSetLight, kLightEnable, kSetGammaRamp, kGetGammaRamp,
-  kCreateTexture, kCreateVertexBuffer, kCreateIndexBuffer, kSetVertexShader, kSetStreamSource, kSetIndices,
-  kDrawPrimitive, kDrawIndexedPrimitive,
+  // device: kTestCooperativeLevel ... kDrawIndexedPrimitive
+#define OCELOFT_D3D8_CALL(result, name, parameters, arguments) k##name,
+  OCELOFT_D3D8_DEVICE_OPERATIONS(OCELOFT_D3D8_CALL)
+#undef OCELOFT_D3D8_CALL
   // resources made by the device
   kLock, kUnlock,
   // Direct3D object

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
+#include <vector>
 
 namespace d3d8 {
 
@@ -22,6 +25,85 @@ void Name(RecordedCall& c, T* resource, char kind) {
   c.resource = resource->common.serial;
 }
 
+// One call's record, filled from its arguments as the log keeps them:
+// plain values in arg[] in their order (a float as its bits); a matrix,
+// material, light or set of parameters in the log's side table; the
+// resource a call names by its serial. Pointers the device only writes
+// through or reads for drawing are left out, except where a resource
+// being made lands, which is named once the call succeeded.
+class CallNotes {
+ public:
+  CallNotes(CallLog& log, Call call) : log_(log), index_(log.calls.size()) { log.Add(call); }
+
+  template <class... Arguments>
+  void operator()(Arguments... arguments) {
+    (Note(arguments), ...);
+  }
+
+  // Runs the call, then keeps its result and names what it made. The
+  // record is found again by its index: the call may add records of its own.
+  template <class Run>
+  auto Finish(Run run) {
+    if constexpr (std::is_void_v<decltype(run())>) {
+      run();
+    } else {
+      const auto result = run();
+      RecordedCall& c = Record();
+      c.result = result;
+      if (SUCCEEDED(result)) {
+        if (madeTexture_) Name(c, static_cast<MemoryTexture*>(*madeTexture_), 't');
+        if (madeVertices_) Name(c, static_cast<MemoryVertexBuffer*>(*madeVertices_), 'v');
+        if (madeIndices_) Name(c, static_cast<MemoryIndexBuffer*>(*madeIndices_), 'i');
+      }
+      return result;
+    }
+  }
+
+ private:
+  RecordedCall& Record() { return log_.calls[index_]; }
+
+  template <class T>
+    requires(std::is_integral_v<T> || std::is_enum_v<T>)
+  void Note(T value) {
+    Plain(static_cast<DWORD>(value));
+  }
+  void Note(float value) { Plain(Bits(value)); }
+  void Note(const D3DMATRIX* matrix) { Keep(log_.matrices, matrix); }
+  void Note(const D3DMATERIAL8* material) { Keep(log_.materials, material); }
+  void Note(const D3DLIGHT8* light) { Keep(log_.lights, light); }
+  void Note(D3DPRESENT_PARAMETERS* params) { Keep(log_.params, params); }
+  void Note(IDirect3DBaseTexture8* texture) {
+    if (ResourceCommon* common = texture ? CommonOf(texture) : nullptr) {
+      Record().kind = 't';
+      Record().resource = common->serial;
+    }
+  }
+  void Note(IDirect3DVertexBuffer8* buffer) { Name(Record(), dynamic_cast<MemoryVertexBuffer*>(buffer), 'v'); }
+  void Note(IDirect3DIndexBuffer8* buffer) { Name(Record(), dynamic_cast<MemoryIndexBuffer*>(buffer), 'i'); }
+  void Note(IDirect3DTexture8** made) { madeTexture_ = made; }
+  void Note(IDirect3DVertexBuffer8** made) { madeVertices_ = made; }
+  void Note(IDirect3DIndexBuffer8** made) { madeIndices_ = made; }
+  template <class T>
+  void Note(T*) {}  // written by the device, or rectangles and regions
+
+  void Plain(DWORD value) {
+    if (slot_ < std::size(Record().arg)) Record().arg[slot_++] = value;
+  }
+  template <class T>
+  void Keep(std::vector<T>& table, const T* value) {
+    if (!value) return;
+    Record().payload = static_cast<UINT>(table.size());
+    table.push_back(*value);
+  }
+
+  CallLog& log_;
+  std::size_t index_;
+  std::size_t slot_ = 0;
+  IDirect3DTexture8** madeTexture_ = nullptr;
+  IDirect3DVertexBuffer8** madeVertices_ = nullptr;
+  IDirect3DIndexBuffer8** madeIndices_ = nullptr;
+};
+
 }  // namespace
 
 // >>device
@@ -35,234 +117,16 @@ bool RecordingDevice::TextureFormatSupported(D3DFORMAT format) {
          std::find(textureFormats_.begin(), textureFormats_.end(), format) != textureFormats_.end();
 }
 
-HRESULT RecordingDevice::TestCooperativeLevel() {
-  RecordedCall& c = log_->Add(Call::kTestCooperativeLevel);
-  return c.result = DeviceBase::TestCooperativeLevel();
-}
-
-HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
-  RecordedCall& c = log_->Add(Call::kReset);
-  if (params) {
-    c.payload = static_cast<UINT>(log_->params.size());
-    log_->params.push_back(*params);
+// Every operation: the call is noted, handed to DeviceBase, and its
+// result (and what it made) noted after.
+#define OCELOFT_D3D8_RECORD(result, name, parameters, arguments)    \
+  result RecordingDevice::name parameters {                         \
+    CallNotes notes(*log_, Call::k##name);                          \
+    notes arguments;                                                \
+    return notes.Finish([&] { return DeviceBase::name arguments; }); \
   }
-  HRESULT hr = DeviceBase::Reset(params);
-  log_->calls.back().result = hr;
-  return hr;
-}
-
-HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
-                               DWORD stencil) {
-  RecordedCall& c = log_->Add(Call::kClear);
-  c.arg[0] = count;
-  c.arg[1] = flags;
-  c.arg[2] = color;
-  c.arg[3] = Bits(z);
-  c.arg[4] = stencil;
-  return c.result = DeviceBase::Clear(count, rects, flags, color, z, stencil);
-}
-
-HRESULT RecordingDevice::BeginScene() {
-  RecordedCall& c = log_->Add(Call::kBeginScene);
-  return c.result = DeviceBase::BeginScene();
-}
-
-HRESULT RecordingDevice::EndScene() {
-  RecordedCall& c = log_->Add(Call::kEndScene);
-  return c.result = DeviceBase::EndScene();
-}
-
-HRESULT RecordingDevice::Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirty) {
-  RecordedCall& c = log_->Add(Call::kPresent);
-  return c.result = DeviceBase::Present(source, dest, overrideWindow, dirty);
-}
-
-HRESULT RecordingDevice::GetViewport(D3DVIEWPORT8* viewport) {
-  RecordedCall& c = log_->Add(Call::kGetViewport);
-  return c.result = DeviceBase::GetViewport(viewport);
-}
-
-HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS8* caps) {
-  RecordedCall& c = log_->Add(Call::kGetDeviceCaps);
-  return c.result = DeviceBase::GetDeviceCaps(caps);
-}
-
-HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-  RecordedCall& c = log_->Add(Call::kSetRenderState);
-  c.arg[0] = state;
-  c.arg[1] = value;
-  return c.result = DeviceBase::SetRenderState(state, value);
-}
-
-HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
-  RecordedCall& c = log_->Add(Call::kGetRenderState);
-  c.arg[0] = state;
-  return c.result = DeviceBase::GetRenderState(state, value);
-}
-
-HRESULT RecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-  RecordedCall& c = log_->Add(Call::kSetTextureStageState);
-  c.arg[0] = stage;
-  c.arg[1] = type;
-  c.arg[2] = value;
-  return c.result = DeviceBase::SetTextureStageState(stage, type, value);
-}
-
-HRESULT RecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-  RecordedCall& c = log_->Add(Call::kGetTextureStageState);
-  c.arg[0] = stage;
-  c.arg[1] = type;
-  return c.result = DeviceBase::GetTextureStageState(stage, type, value);
-}
-
-HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
-  RecordedCall& c = log_->Add(Call::kSetTexture);
-  c.arg[0] = stage;
-  if (ResourceCommon* common = texture ? CommonOf(texture) : nullptr) {
-    c.kind = 't';
-    c.resource = common->serial;
-  }
-  return c.result = DeviceBase::SetTexture(stage, texture);
-}
-
-HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-  RecordedCall& c = log_->Add(Call::kSetTransform);
-  c.arg[0] = state;
-  if (matrix) {
-    c.payload = static_cast<UINT>(log_->matrices.size());
-    log_->matrices.push_back(*matrix);
-  }
-  return c.result = DeviceBase::SetTransform(state, matrix);
-}
-
-HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
-  RecordedCall& c = log_->Add(Call::kGetTransform);
-  c.arg[0] = state;
-  return c.result = DeviceBase::GetTransform(state, matrix);
-}
-
-HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL8* material) {
-  RecordedCall& c = log_->Add(Call::kSetMaterial);
-  if (material) {
-    c.payload = static_cast<UINT>(log_->materials.size());
-    log_->materials.push_back(*material);
-  }
-  return c.result = DeviceBase::SetMaterial(material);
-}
-
-HRESULT RecordingDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
-  RecordedCall& c = log_->Add(Call::kSetLight);
-  c.arg[0] = index;
-  if (light) {
-    c.payload = static_cast<UINT>(log_->lights.size());
-    log_->lights.push_back(*light);
-  }
-  return c.result = DeviceBase::SetLight(index, light);
-}
-
-HRESULT RecordingDevice::LightEnable(DWORD index, BOOL enable) {
-  RecordedCall& c = log_->Add(Call::kLightEnable);
-  c.arg[0] = index;
-  c.arg[1] = static_cast<DWORD>(enable);
-  return c.result = DeviceBase::LightEnable(index, enable);
-}
-
-void RecordingDevice::SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) {
-  log_->Add(Call::kSetGammaRamp).arg[0] = flags;
-  DeviceBase::SetGammaRamp(flags, ramp);
-}
-
-void RecordingDevice::GetGammaRamp(D3DGAMMARAMP* ramp) {
-  log_->Add(Call::kGetGammaRamp);
-  DeviceBase::GetGammaRamp(ramp);
-}
-
-HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                       D3DPOOL pool, IDirect3DTexture8** texture) {
-  RecordedCall& c = log_->Add(Call::kCreateTexture);
-  c.arg[0] = width;
-  c.arg[1] = height;
-  c.arg[2] = levels;
-  c.arg[3] = usage;
-  c.arg[4] = format;
-  c.arg[5] = pool;
-  HRESULT hr = textureAnswer ? textureAnswer(width, height, format) : D3D_OK;
-  if (SUCCEEDED(hr)) {
-    hr = DeviceBase::CreateTexture(width, height, levels, usage, format, pool, texture);
-  } else if (texture) {
-    *texture = nullptr;
-  }
-  RecordedCall& done = log_->calls.back();
-  done.result = hr;
-  if (SUCCEEDED(hr)) Name(done, static_cast<MemoryTexture*>(*texture), 't');
-  return hr;
-}
-
-HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                            IDirect3DVertexBuffer8** buffer) {
-  RecordedCall& c = log_->Add(Call::kCreateVertexBuffer);
-  c.arg[0] = length;
-  c.arg[1] = usage;
-  c.arg[2] = fvf;
-  c.arg[3] = pool;
-  HRESULT hr = DeviceBase::CreateVertexBuffer(length, usage, fvf, pool, buffer);
-  c.result = hr;
-  if (SUCCEEDED(hr)) Name(c, static_cast<MemoryVertexBuffer*>(*buffer), 'v');
-  return hr;
-}
-
-HRESULT RecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                           IDirect3DIndexBuffer8** buffer) {
-  RecordedCall& c = log_->Add(Call::kCreateIndexBuffer);
-  c.arg[0] = length;
-  c.arg[1] = usage;
-  c.arg[2] = format;
-  c.arg[3] = pool;
-  HRESULT hr = DeviceBase::CreateIndexBuffer(length, usage, format, pool, buffer);
-  c.result = hr;
-  if (SUCCEEDED(hr)) Name(c, static_cast<MemoryIndexBuffer*>(*buffer), 'i');
-  return hr;
-}
-
-HRESULT RecordingDevice::SetVertexShader(DWORD fvf) {
-  RecordedCall& c = log_->Add(Call::kSetVertexShader);
-  c.arg[0] = fvf;
-  return c.result = DeviceBase::SetVertexShader(fvf);
-}
-
-HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
-  RecordedCall& c = log_->Add(Call::kSetStreamSource);
-  c.arg[0] = stream;
-  c.arg[1] = stride;
-  Name(c, dynamic_cast<MemoryVertexBuffer*>(buffer), 'v');
-  return c.result = DeviceBase::SetStreamSource(stream, buffer, stride);
-}
-
-HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) {
-  RecordedCall& c = log_->Add(Call::kSetIndices);
-  c.arg[0] = baseVertexIndex;
-  Name(c, dynamic_cast<MemoryIndexBuffer*>(buffer), 'i');
-  return c.result = DeviceBase::SetIndices(buffer, baseVertexIndex);
-}
-
-HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  RecordedCall& c = log_->Add(Call::kDrawPrimitive);
-  c.arg[0] = type;
-  c.arg[1] = startVertex;
-  c.arg[2] = primitiveCount;
-  return c.result = DeviceBase::DrawPrimitive(type, startVertex, primitiveCount);
-}
-
-HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
-                                              UINT startIndex, UINT primitiveCount) {
-  RecordedCall& c = log_->Add(Call::kDrawIndexedPrimitive);
-  c.arg[0] = type;
-  c.arg[1] = minIndex;
-  c.arg[2] = numVertices;
-  c.arg[3] = startIndex;
-  c.arg[4] = primitiveCount;
-  return c.result = DeviceBase::DrawIndexedPrimitive(type, minIndex, numVertices, startIndex, primitiveCount);
-}
+OCELOFT_D3D8_DEVICE_OPERATIONS(OCELOFT_D3D8_RECORD)
+#undef OCELOFT_D3D8_RECORD
 
 bool RecordingDevice::ReadFrame(std::vector<std::uint8_t>* rgb, UINT* width, UINT* height) {
   *width = params_.BackBufferWidth;

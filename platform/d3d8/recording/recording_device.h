@@ -32,38 +32,7 @@ class RecordingDevice final : public DeviceBase, public FrameSource {
   // big textures with D3DERR_OUTOFVIDEOMEMORY; D3D_OK goes on as usual.
   std::function<HRESULT(UINT width, UINT height, D3DFORMAT format)> textureAnswer;
 
-  HRESULT TestCooperativeLevel() override;
-  HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
-  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
-  HRESULT BeginScene() override;
-  HRESULT EndScene() override;
-  HRESULT Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) override;
-  HRESULT GetViewport(D3DVIEWPORT8* viewport) override;
-  HRESULT GetDeviceCaps(D3DCAPS8* caps) override;
-  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
-  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
-  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
-  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
-  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override;
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
-  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
-  HRESULT SetMaterial(const D3DMATERIAL8* material) override;
-  HRESULT SetLight(DWORD index, const D3DLIGHT8* light) override;
-  HRESULT LightEnable(DWORD index, BOOL enable) override;
-  void SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) override;
-  void GetGammaRamp(D3DGAMMARAMP* ramp) override;
-  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                        IDirect3DTexture8** texture) override;
-  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                             IDirect3DVertexBuffer8** buffer) override;
-  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                            IDirect3DIndexBuffer8** buffer) override;
-  HRESULT SetVertexShader(DWORD fvf) override;
-  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
-  HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) override;
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
-  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
-                               UINT primitiveCount) override;
+  OCELOFT_D3D8_DEVICE_OPERATIONS(OCELOFT_D3D8_OVERRIDE)
 
   // A frame of the back buffer's size in the colour last cleared to.
   bool ReadFrame(std::vector<std::uint8_t>* rgb, UINT* width, UINT* height) override;
@@ -74,6 +43,9 @@ class RecordingDevice final : public DeviceBase, public FrameSource {
   }
   std::shared_ptr<ResourceObserver> Observer() override { return log_; }
   bool TextureFormatSupported(D3DFORMAT format) override;
+  HRESULT TextureAnswer(UINT width, UINT height, D3DFORMAT format) override {
+    return textureAnswer ? textureAnswer(width, height, format) : D3D_OK;
+  }
   HRESULT DoPresent() override {
     ++presents_;
     return D3D_OK;
