@@ -268,7 +268,7 @@ void AudioMixer::MixChunk(std::size_t frames) {
 
 void AudioMixer::Mix(std::int16_t* out, std::size_t frames) {
   const std::size_t capacity = mix_.size() / 2;
-  const float master = static_cast<float>(outputVolume_) / 100.0f * 32767.0f;
+  const float master = static_cast<float>(outputVolume_) / 100.0f * kOutputGain * 32767.0f;
   while (frames > 0) {
     const std::size_t n = std::min(frames, capacity);
     MixChunk(n);

@@ -49,6 +49,13 @@ class AudioMixer {
   DWORD StreamVolume() const { return streamVolume_; }
   DWORD SampleVolume() const { return sampleVolume_; }
 
+  // The gain of the output stage at output volume 100. Channels are
+  // attenuated by their global volume (volume / 255), and the saver plays
+  // streams at 40 and samples at 120: the output stage makes that up, so
+  // that a stream at 40 comes out at 94 % of its own level and a sample at
+  // 120 at 2.8 times its own. Media for the saver are mastered for this.
+  static constexpr float kOutputGain = 6.0f;
+
   // Renders frames stereo frames, saturated to 16 bits.
   void Mix(std::int16_t* out, std::size_t frames);
 

@@ -155,11 +155,12 @@ TEST_F(MixerTest, VolumesScaleAndTheSumSaturatesInsteadOfWrapping) {
     mixer.Play(stream, true);
     return fixtures::Rms(fixtures::Left(Pull(8192), 2048, 4096));
   };
-  const double full = levelWith(100, 255);
-  EXPECT_NEAR(full, 0.5 / std::sqrt(2.0), 0.02);
-  EXPECT_NEAR(levelWith(50, 255) / full, 0.5, 0.01);
-  EXPECT_NEAR(levelWith(100, 51) / full, 0.2, 0.01);
-  EXPECT_NEAR(levelWith(300, 255) / full, 1.0, 0.001);  // beyond 100 is 100
+  // The global volume attenuates (40 of 255), the output stage makes it up.
+  const double full = levelWith(100, 40);
+  EXPECT_NEAR(full, 0.5 * 40 / 255 * AudioMixer::kOutputGain / std::sqrt(2.0), 0.02);
+  EXPECT_NEAR(levelWith(50, 40) / full, 0.5, 0.01);
+  EXPECT_NEAR(levelWith(100, 8) / full, 0.2, 0.01);
+  EXPECT_NEAR(levelWith(300, 40) / full, 1.0, 0.001);  // beyond 100 is 100
 
   // Three loud copies together exceed full scale: the peaks flatten at the
   // 16-bit limits and never fold over to the other sign.

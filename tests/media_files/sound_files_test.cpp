@@ -47,19 +47,18 @@ int Peak(const Decoded& d) {
   return peak;
 }
 
-TEST(SoundFiles, MusicTracksDecodeToTheirLengthsBelowFullScale) {
-  struct Track {
-    const char* file;
-    double seconds;
-  };
-  for (const Track& t : {Track{"tree/sound/music_intro.ogg", 55.8}, Track{"tree/sound/music_loop.ogg", 44.7}}) {
-    Decoded d = DecodeOgg(BuiltMedia(t.file));
-    ASSERT_EQ(d.channels, 2) << t.file;
-    EXPECT_EQ(d.rate, 44100) << t.file;
-    EXPECT_NEAR(static_cast<double>(d.frames()) / 44100, t.seconds, 0.01) << t.file;
+TEST(SoundFiles, MusicTracksLastTwoMinutesAndPeakWhereTheyAreMasteredTo) {
+  for (const char* file : {"tree/sound/music_intro.ogg", "tree/sound/music_loop.ogg"}) {
+    Decoded d = DecodeOgg(BuiltMedia(file));
+    ASSERT_EQ(d.channels, 2) << file;
+    EXPECT_EQ(d.rate, 44100) << file;
+    EXPECT_GE(static_cast<double>(d.frames()) / 44100, 120) << file;
+    EXPECT_LT(static_cast<double>(d.frames()) / 44100, 140) << file;
+    // Mastered to peak at 0.78 (with the encoder's ripple): the saver's
+    // output stage brings that to about -2.6 dBFS.
     int peak = Peak(d);
-    EXPECT_LT(peak, 32767 * 95 / 100) << t.file << " comes too close to clipping";
-    EXPECT_GT(peak, 32767 / 4) << t.file << " is too quiet";
+    EXPECT_LT(peak, 32767 * 82 / 100) << file << " is louder than it is mastered to";
+    EXPECT_GT(peak, 32767 * 74 / 100) << file << " is quieter than it is mastered to";
   }
 }
 

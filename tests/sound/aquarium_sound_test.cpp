@@ -136,10 +136,11 @@ TEST_F(AquariumSoundTest, SwitchesThatPlayNothing) {
 }
 
 TEST_F(AquariumSoundTest, MusicVolumeScalesTheOutputWhichNeverClips) {
-  // Music and effect both at full scale: the fixed stream and sample
-  // volumes keep their sum below the 16-bit limit.
-  ServeMusic(2.0, 2.0, 1.0);
-  ServeEffect(1.0);
+  // Tones as loud as the saver's media are mastered: the music's peaks at
+  // 0.78, the effect's at 0.044. The fixed stream and sample volumes and
+  // the library's output stage keep their sum below the 16-bit limit.
+  ServeMusic(2.0, 2.0, 0.78);
+  ServeEffect(0.044);
   auto levelAt = [&](DWORD musicVolume, BYTE expectedMaster) {
     const SoundSwitches switches{false, true, musicVolume, false};
     SoundSystem system;
@@ -152,9 +153,9 @@ TEST_F(AquariumSoundTest, MusicVolumeScalesTheOutputWhichNeverClips) {
     return LevelAt(out, 0.1, 0.3);
   };
   const double full = levelAt(100, 100);
-  EXPECT_NEAR(full, 120 / 255.0 / std::sqrt(2.0), 0.02);
-  EXPECT_NEAR(levelAt(50, 50) / full, 0.5, 0.01);
-  EXPECT_NEAR(levelAt(300, 44) / full, 0.44, 0.01);  // only the low 8 bits of 300
+  EXPECT_NEAR(full, 0.044 * 120 / 255 * 6 / std::sqrt(2.0), 0.01);
+  EXPECT_NEAR(levelAt(50, 50) / full, 0.5, 0.02);
+  EXPECT_NEAR(levelAt(300, 44) / full, 0.44, 0.02);  // only the low 8 bits of 300
 
   const SoundSwitches both{true, true, 100, false};
   Start(both);
@@ -162,7 +163,7 @@ TEST_F(AquariumSoundTest, MusicVolumeScalesTheOutputWhichNeverClips) {
   int peak = 0;
   for (const std::int16_t v : out) peak = std::max(peak, std::abs(static_cast<int>(v)));
   EXPECT_GT(peak, 0.5 * 32767);
-  EXPECT_LT(peak, (40 + 120) / 255.0 * 32767 * 1.05);
+  EXPECT_LT(peak, (0.78 * 40 + 0.044 * 120) / 255 * 6 * 32767 * 1.05);
 }
 
 TEST_F(AquariumSoundTest, NoLibraryFileOutlivesTheSaver) {

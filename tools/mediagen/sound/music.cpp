@@ -1,8 +1,14 @@
-// The two music tracks, composed here: a slow chord progression carried by
-// a soft pad and a bass, a harp arpeggio, and a gentle bell melody made of
-// two-bar phrases that answer one another.
+// The two music tracks, written out as scores: a theme, its variation, a
+// contrasting middle, and the theme's return, over a soft pad, a bass and
+// a harp arpeggio. The first track (D major, 4/4) plays once and ends on
+// the very bars that end the second (G major, 3/4), which loops: so the
+// first track runs into the second exactly as the second runs into itself.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <future>
+#include <string>
 
 #include "tools/mediagen/core/rng.h"
 #include "tools/mediagen/sound/synth.h"
@@ -12,25 +18,107 @@ namespace mediagen {
 namespace {
 
 struct Chord {
-  int root;                 // MIDI pitch of the root, bass register
+  int root = 38;            // MIDI pitch of the root, bass register
   std::vector<int> tones;  // intervals above the root
 };
 
-Chord Maj7(int r) { return {r, {0, 4, 7, 11}}; }
-Chord Min7(int r) { return {r, {0, 3, 7, 10}}; }
-Chord Add9(int r) { return {r, {0, 4, 7, 14}}; }
-Chord Sus4(int r) { return {r, {0, 5, 7, 10}}; }
-Chord Six(int r) { return {r, {0, 4, 7, 9}}; }
-Chord Min9(int r) { return {r, {0, 3, 7, 14}}; }
+// "Gmaj7", "F#m7", "Em9", "Asus4", "D7", "C6", "Dadd9", "Em", "G".
+Chord ParseChord(const std::string& name) {
+  static const int kPitchClass[7] = {9, 11, 0, 2, 4, 5, 7};  // A ... G
+  int pc = kPitchClass[name[0] - 'A'];
+  std::size_t at = 1;
+  if (at < name.size() && (name[at] == '#' || name[at] == 'b')) pc += name[at++] == '#' ? 1 : -1;
+  pc = (pc + 12) % 12;
+  const std::string quality = name.substr(at);
+  Chord c;
+  c.root = 36 + pc < 38 ? 48 + pc : 36 + pc;
+  if (quality == "maj7") c.tones = {0, 4, 7, 11};
+  else if (quality == "m7") c.tones = {0, 3, 7, 10};
+  else if (quality == "m9") c.tones = {0, 3, 7, 14};
+  else if (quality == "m") c.tones = {0, 3, 7};
+  else if (quality == "7") c.tones = {0, 4, 7, 10};
+  else if (quality == "sus4") c.tones = {0, 5, 7};
+  else if (quality == "add9") c.tones = {0, 4, 7, 14};
+  else if (quality == "6") c.tones = {0, 4, 7, 9};
+  else c.tones = {0, 4, 7};
+  return c;
+}
+
+struct ScoreNote {
+  double beat, beats;  // onset from the start of the section, length
+  int pitch;
+};
+
+// "f#5 2 e5 1 d5 1 | a5 3 r 1 | ...": pitch names with their octave and
+// lengths in beats, "r" a rest, "|" the start of the next bar.
+std::vector<ScoreNote> ParseMelody(const std::string& text, int beatsPerBar) {
+  static const int kPitchClass[7] = {9, 11, 0, 2, 4, 5, 7};
+  std::vector<ScoreNote> notes;
+  double beat = 0;
+  int bar = 0;
+  std::size_t i = 0;
+  auto skip = [&] {
+    while (i < text.size() && text[i] == ' ') ++i;
+  };
+  for (skip(); i < text.size(); skip()) {
+    if (text[i] == '|') {
+      beat = ++bar * beatsPerBar;
+      ++i;
+      continue;
+    }
+    int pitch = -1;
+    if (text[i] == 'r') {
+      ++i;
+    } else {
+      int pc = kPitchClass[text[i++] - 'a'];
+      if (text[i] == '#' || text[i] == 'b') pc += text[i++] == '#' ? 1 : -1;
+      pitch = 12 * (text[i++] - '0' + 1) + pc;
+    }
+    skip();
+    char* end = nullptr;
+    const double beats = std::strtod(text.c_str() + i, &end);
+    i = static_cast<std::size_t>(end - text.c_str());
+    if (pitch >= 0) notes.push_back({beat, beats, pitch});
+    beat += beats;
+  }
+  return notes;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ') ++j;
+    if (j > i) words.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+struct Section {
+  const char* chords;  // a chord a bar; "Am7,D7" shares a bar
+  const char* melody;  // "" for none
+  Instrument lead = Instrument::Bell;
+  float leadVelocity = 0.22f;
+  int leadOctave = 0;
+  bool doubled = false;  // the flute an octave below the lead, softly
+  float harp = 0.12f;    // 0: no arpeggio
+  float pad = 0.5f;
+};
 
 struct Piece {
-  std::vector<Chord> bars;
-  std::vector<int> scale;  // pitch classes of the melody's scale
-  double seconds;          // total length
-  int beatsPerBar = 4;
+  double bpm;
+  int beatsPerBar;
+  std::vector<Section> sections;
   unsigned seed;
-  bool loop;
-  int melodyFrom = 0, melodyTo = 0;  // bars that carry the melody
+};
+
+struct Score {
+  std::vector<Note> notes;
+  double seconds = 0;
+  double lastSectionStart = 0;
 };
 
 // The chord tones nearest to the previous voicing, in the pad's register.
@@ -48,130 +136,176 @@ std::vector<int> Voice(const Chord& c, const std::vector<int>& previous) {
   return voicing;
 }
 
-bool InChord(int pitch, const Chord& c) {
-  for (int t : c.tones)
-    if ((pitch - c.root - t) % 12 == 0) return true;
-  return false;
-}
-
-// Rhythms of one bar of melody: onsets and lengths in beats.
-const std::vector<std::vector<std::pair<double, double>>> kRhythms = {
-    {{0, 1.5}, {1.5, 0.5}, {2, 2}},
-    {{0, 1}, {1, 1}, {2, 1.5}, {3.5, 0.5}},
-    {{0, 3}, {3, 1}},
-    {{0.5, 1.5}, {2, 1}, {3, 1}},
-    {{0, 2}, {2, 2}},
-    {{0, 1}, {1, 0.5}, {1.5, 0.5}, {2, 2}},
-    {{0, 4}},
-};
-
-std::vector<Note> Compose(const Piece& piece) {
+Score Compose(const Piece& piece) {
   Rng rng(piece.seed);
-  std::vector<Note> notes;
-  const double bar = piece.seconds / piece.bars.size();
-  const double beat = bar / piece.beatsPerBar;
+  Score score;
+  const double beat = 60.0 / piece.bpm;
+  const double bar = beat * piece.beatsPerBar;
+  const int eighths = 2 * piece.beatsPerBar;
   std::vector<int> voicing;
-  int melody = 76;
-  std::vector<std::pair<int, int>> phrase;  // rhythm and contour of the last phrase, to echo it
-  for (std::size_t b = 0; b < piece.bars.size(); ++b) {
-    const Chord& c = piece.bars[b];
-    double t0 = b * bar;
-    voicing = Voice(c, voicing);
-    for (std::size_t v = 0; v < voicing.size(); ++v)
-      notes.push_back({t0, bar * 1.02, voicing[v], 0.5f, Instrument::Pad, -0.5f + static_cast<float>(v) / 3});
-    // Bass: the root, and the fifth or the root again halfway.
-    notes.push_back({t0, beat * 2, c.root, 0.3f, Instrument::Bass, 0});
-    int second = rng.Unit() < 0.5f ? c.root + 7 : c.root;
-    notes.push_back({t0 + beat * 2, beat * 2, second, 0.24f, Instrument::Bass, 0});
-    // Harp: a rising and falling arpeggio in eighths, a few notes left out.
-    std::vector<int> arp;
-    for (int t : c.tones) arp.push_back(c.root + 24 + t);
-    arp.push_back(c.root + 36);
-    const int shape[8] = {0, 1, 2, 3, 4, 3, 2, 1};
-    for (int e = 0; e < 8; ++e) {
-      if (rng.Unit() < 0.18f) continue;
-      int p = arp[std::min<std::size_t>(shape[e], arp.size() - 1)];
-      float pan = 0.5f * std::sin(e * 0.8f + b);
-      notes.push_back({t0 + e * beat / 2, beat / 2, p, 0.12f + 0.04f * (e % 2 == 0), Instrument::Harp, pan});
-    }
-    // Melody: two-bar phrases; every second phrase echoes the rhythm of the
-    // one before it with a new ending.
-    if (static_cast<int>(b) < piece.melodyFrom || static_cast<int>(b) >= piece.melodyTo) continue;
-    bool answer = ((b - piece.melodyFrom) / 2) % 2 == 1;
-    int rhythm = answer && (b % 2 == 0) && !phrase.empty() ? phrase[0].first : rng.Below(static_cast<int>(kRhythms.size()));
-    if ((b - piece.melodyFrom) % 2 == 0) phrase.clear();
-    if (phrase.size() < 2) phrase.push_back({rhythm, melody});
-    const auto& pattern = kRhythms[rhythm];
-    for (std::size_t k = 0; k < pattern.size(); ++k) {
-      double on = pattern[k].first;
-      bool strong = on == 0 || on == 2;
-      // Move by step most of the time, land on chord tones on strong beats,
-      // and keep to the singing range.
-      int step = rng.Below(5) - 2;
-      if (melody > 81) step = -std::abs(step) - 1;
-      if (melody < 70) step = std::abs(step) + 1;
-      int candidate = melody + step;
-      for (int tries = 0; tries < 12; ++tries) {
-        bool inScale = std::find(piece.scale.begin(), piece.scale.end(), ((candidate % 12) + 12) % 12) != piece.scale.end();
-        if (inScale && (!strong || InChord(candidate, c))) break;
-        candidate += step >= 0 ? 1 : -1;
+  double t = 0;
+  for (const Section& s : piece.sections) {
+    score.lastSectionStart = t;
+    const std::vector<std::string> bars = Words(s.chords);
+    for (std::size_t b = 0; b < bars.size(); ++b) {
+      const double t0 = t + b * bar;
+      std::vector<Chord> chords;
+      for (std::size_t from = 0, comma; from <= bars[b].size(); from = comma + 1) {
+        comma = bars[b].find(',', from);
+        if (comma == std::string::npos) comma = bars[b].size();
+        chords.push_back(ParseChord(bars[b].substr(from, comma - from)));
       }
-      melody = candidate;
-      float pan = 0.15f * std::sin(static_cast<float>(b));
-      notes.push_back({t0 + on * beat, pattern[k].second * beat * 0.95, melody, 0.2f + 0.05f * strong, Instrument::Bell, pan});
+      const double span = bar / chords.size();
+      for (std::size_t k = 0; k < chords.size(); ++k) {
+        const Chord& c = chords[k];
+        const double c0 = t0 + k * span;
+        voicing = Voice(c, voicing);
+        for (std::size_t v = 0; v < voicing.size(); ++v)
+          score.notes.push_back({c0, span * 1.02, voicing[v], s.pad, Instrument::Pad,
+                                 -0.5f + static_cast<float>(v) / std::max<std::size_t>(1, voicing.size() - 1)});
+        // Bass: the root, and in a whole bar of four the fifth or the root
+        // again halfway.
+        if (chords.size() == 1 && piece.beatsPerBar == 4) {
+          score.notes.push_back({c0, beat * 2, c.root, 0.3f, Instrument::Bass, 0});
+          int second = rng.Unit() < 0.5f ? c.root + 7 : c.root;
+          score.notes.push_back({c0 + beat * 2, beat * 2, second, 0.24f, Instrument::Bass, 0});
+        } else {
+          score.notes.push_back({c0, span * 0.95, c.root, 0.3f, Instrument::Bass, 0});
+        }
+      }
+      // Harp: a rising and falling arpeggio in eighths, a few left out.
+      if (s.harp > 0) {
+        for (int e = 0; e < eighths; ++e) {
+          if (e > 0 && rng.Unit() < 0.15f) continue;
+          const Chord& c = chords[std::min<std::size_t>(chords.size() - 1, e * chords.size() / eighths)];
+          std::vector<int> arp;
+          for (int tone : c.tones) arp.push_back(c.root + 24 + tone);
+          arp.push_back(c.root + 36);
+          const int step = e <= eighths / 2 ? e : eighths - e;
+          const int p = arp[std::min<std::size_t>(step, arp.size() - 1)];
+          const float pan = 0.5f * std::sin(e * 0.8f + static_cast<float>(b));
+          score.notes.push_back({t0 + e * beat / 2, beat / 2, p, s.harp * (e % 2 == 0 ? 1.0f : 0.75f),
+                                 Instrument::Harp, pan});
+        }
+      }
     }
+    for (const ScoreNote& n : ParseMelody(s.melody, piece.beatsPerBar)) {
+      const bool strong = std::fmod(n.beat, piece.beatsPerBar) == 0;
+      const double legato = s.lead == Instrument::Flute ? 1.0 : 0.95;
+      const float velocity = s.leadVelocity * (strong ? 1.1f : 1.0f);
+      const int pitch = n.pitch + 12 * s.leadOctave;
+      const float pan = 0.15f * std::sin(static_cast<float>(n.beat) * 0.4f);
+      score.notes.push_back({t + n.beat * beat, n.beats * beat * legato, pitch, velocity, s.lead, pan});
+      if (s.doubled)
+        score.notes.push_back({t + n.beat * beat, n.beats * beat, pitch - 12, 0.09f, Instrument::Flute, -pan});
+    }
+    t += bars.size() * bar;
   }
-  return notes;
+  score.seconds = t;
+  return score;
 }
 
-Stereo Render(const Piece& piece, double fadeIn, double fadeOut) {
-  std::size_t frames = static_cast<std::size_t>(std::lround(piece.seconds * kMusicRate));
-  Synth synth(frames, piece.loop);
-  for (const Note& n : Compose(piece)) synth.Play(n);
+// The second track, the loop: G major in three, 76 beats a minute.
+Piece LoopPiece() {
+  Piece p{76, 3, {}, 468};
+  const char* a = "d5 2 b4 1 | g5 2 f#5 1 | e5 1.5 d5 .5 c5 1 | a4 3 | b4 2 d5 1 | g5 1 a5 1 b5 1 | c6 1.5 b5 .5 a5 1 | f#5 3";
+  const char* a2 = "d5 1 e5 .5 d5 .5 b4 1 | g5 1.5 a5 .5 f#5 1 | e5 .5 f#5 .5 e5 1 c5 1 | a4 2 b4 .5 c5 .5 | "
+                   "d5 1 b4 1 d5 1 | g5 1 b5 1 a5 .5 g5 .5 | e5 1 c6 1 f#5 1 | g5 3";
+  const char* b = "b4 2 e5 1 | d5 2 b4 1 | c5 2 e5 1 | d5 3 | c5 2 a4 1 | b4 2 g4 1 | e4 1 g4 1 c5 1 | a4 2 f#4 1";
+  const char* chordsA = "G Em7 Cmaj7 D G Em7 Am7 D";
+  const char* chordsA2 = "G Em7 Cmaj7 D G Em7 Am7,D7 G";
+  const char* chordsB = "Em Bm C G Am7 Em7 C D";
+  p.sections = {
+      {"Gmaj7 Cmaj7 Gmaj7 D", "", Instrument::Bell, 0, 0, false, 0.12f, 0.5f},
+      {chordsA, a, Instrument::Bell, 0.22f},
+      {chordsA2, a2, Instrument::Flute, 0.15f},
+      {chordsB, b, Instrument::Flute, 0.16f, 0, false, 0.08f, 0.55f},
+      {chordsB, b, Instrument::Bell, 0.18f, 1, false, 0.1f},
+      {chordsA, a, Instrument::Bell, 0.22f},
+      {chordsA2, a2, Instrument::Bell, 0.2f, 0, true},
+      {"Cmaj7 D7", "e5 1.5 d5 1.5 | a4 3", Instrument::Bell, 0.16f, 0, false, 0.1f},
+  };
+  return p;
+}
+
+// The first track: D major in four, 70 beats a minute.
+Piece IntroPiece() {
+  Piece p{70, 4, {}, 475};
+  const char* a = "f#5 2 e5 1 d5 1 | a5 3 f#5 1 | g5 1.5 f#5 .5 e5 1 d5 1 | e5 4 | f#5 2 e5 1 d5 1 | b5 2 a5 1 f#5 1 | "
+                  "g5 1 f#5 1 e5 1 c#5 1 | d5 4";
+  const char* a2 = "f#5 1 a5 .5 f#5 .5 e5 1 d5 1 | a5 2 b5 .5 a5 .5 f#5 1 | g5 1 b5 .5 a5 .5 g5 1 f#5 .5 e5 .5 | "
+                   "e5 2 c#5 1 e5 1 | f#5 1 a5 .5 f#5 .5 e5 1 d5 1 | b5 1.5 c#6 .5 d6 1 b5 1 | a5 1 f#5 1 g5 .5 f#5 .5 e5 1 | d5 3 r 1";
+  const char* b = "b4 2 d5 1 f#5 1 | e5 3 c#5 1 | d5 2 b4 1 g4 1 | f#4 4 | b4 2 d5 1 g5 1 | a5 3 f#5 1 | "
+                  "g5 2 f#5 1 e5 1 | e5 3 c#5 1";
+  const char* chordsA = "Dmaj7 Bm7 Gmaj7 A Dmaj7 Bm7 Em7,A7 D";
+  p.sections = {
+      {"Dmaj7 Bm7", "", Instrument::Bell, 0, 0, false, 0.1f, 0.5f},
+      {chordsA, a, Instrument::Bell, 0.22f},
+      {chordsA, a2, Instrument::Flute, 0.15f},
+      {"Gmaj7 F#m7 Em7 Bm7 Gmaj7 F#m7 Em7 Asus4,A", b, Instrument::Flute, 0.16f, 0, false, 0.08f, 0.55f},
+      {chordsA, a, Instrument::Bell, 0.22f, 0, true},
+  };
+  return p;
+}
+
+Stereo Render(const std::vector<Note>& notes, double seconds, bool loop) {
+  Synth synth(static_cast<std::size_t>(std::lround(seconds * kMusicRate)), loop);
+  for (const Note& n : notes) synth.Play(n);
   synth.Reverb(0.32f);
-  if (!piece.loop) synth.Fade(fadeIn, fadeOut);
-  // Well under full scale, so that the encoder's ripple cannot clip.
-  synth.Normalize(0.7f);
   return synth.Take();
 }
 
-// The major scale without its fourth, which clashes with the chords'
-// thirds, moved to `key`.
-std::vector<int> MelodyScale(int key) {
-  std::vector<int> scale;
-  for (int pc : {0, 2, 4, 7, 9, 11}) scale.push_back((pc + key) % 12);
-  return scale;
+float Peak(const Stereo& s) {
+  float peak = 0;
+  for (float v : s.samples) peak = std::max(peak, std::abs(v));
+  return peak;
 }
 
 }  // namespace
 
-Stereo ComposeIntro() {
-  // D major, sixteen bars: it opens on the pad alone and the melody enters
-  // in the third bar.
-  Piece p;
-  p.bars = {Maj7(38), Min7(47 - 12), Maj7(43), Sus4(45), Maj7(38), Min7(42), Maj7(43), Six(45),
-            Min7(47 - 12), Maj7(43), Add9(38), Min7(40), Maj7(43), Sus4(45), Add9(38), Add9(38)};
-  p.scale = MelodyScale(2);
-  p.seconds = kIntroSeconds;
-  p.seed = 475;
-  p.loop = false;
-  p.melodyFrom = 2;
-  p.melodyTo = 15;
-  return Render(p, 4.0, 6.0);
-}
+MusicTracks ComposeMusic() {
+  const Score loopScore = Compose(LoopPiece());
+  Score introScore = Compose(IntroPiece());
+  // The first track ends with the loop's last section, note for note.
+  const double codaSeconds = loopScore.seconds - loopScore.lastSectionStart;
+  for (const Note& n : loopScore.notes) {
+    if (n.start < loopScore.lastSectionStart) continue;
+    Note shifted = n;
+    shifted.start = introScore.seconds + (n.start - loopScore.lastSectionStart);
+    introScore.notes.push_back(shifted);
+  }
+  auto loopJob = std::async(std::launch::async, [&] { return Render(loopScore.notes, loopScore.seconds, true); });
+  MusicTracks tracks;
+  tracks.intro = Render(introScore.notes, introScore.seconds + codaSeconds, false);
+  tracks.loop = loopJob.get();
 
-Stereo ComposeLoop() {
-  // G major, twelve bars, round and round.
-  Piece p;
-  p.bars = {Maj7(43), Min9(40), Maj7(36 + 12), Six(38), Maj7(43), Min7(47 - 12),
-            Maj7(36 + 12), Sus4(38), Min7(40), Maj7(36 + 12), Min7(45), Add9(38)};
-  p.scale = MelodyScale(7);
-  p.seconds = kLoopSeconds;
-  p.seed = 468;
-  p.loop = true;
-  p.melodyFrom = 0;
-  p.melodyTo = 12;
-  return Render(p, 0, 0);
+  // Crossfade the first track into the loop's own rendering of that last
+  // section over its first bar, so that the first track's last samples are
+  // the loop's last samples.
+  const std::size_t coda = static_cast<std::size_t>(std::lround(codaSeconds * kMusicRate));
+  const std::size_t fade = static_cast<std::size_t>(std::lround(3 * 60.0 / LoopPiece().bpm * kMusicRate));
+  const std::size_t introFrom = tracks.intro.frames() - coda, loopFrom = tracks.loop.frames() - coda;
+  for (std::size_t j = 0; j < coda; ++j) {
+    const float w = static_cast<float>(std::min(1.0, static_cast<double>(j) / fade));
+    const float g = w * w * (3 - 2 * w);
+    for (int ch = 0; ch < 2; ++ch) {
+      float& to = tracks.intro.samples[2 * (introFrom + j) + ch];
+      to = to * (1 - g) + tracks.loop.samples[2 * (loopFrom + j) + ch] * g;
+    }
+  }
+  // The first track fades in from silence.
+  const std::size_t fadeIn = static_cast<std::size_t>(2.5 * kMusicRate);
+  for (std::size_t i = 0; i < fadeIn; ++i) {
+    const float x = static_cast<float>(i) / fadeIn, g = x * x * (3 - 2 * x);
+    tracks.intro.samples[2 * i] *= g;
+    tracks.intro.samples[2 * i + 1] *= g;
+  }
+  // One gain for both, so that their loudness matches and the join stays
+  // exact: the louder peak at kMusicPeak.
+  const float gain = kMusicPeak / std::max(Peak(tracks.intro), Peak(tracks.loop));
+  for (Stereo* s : {&tracks.intro, &tracks.loop})
+    for (float& v : s->samples) v *= gain;
+  return tracks;
 }
 
 }  // namespace mediagen

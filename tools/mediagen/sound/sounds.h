@@ -17,14 +17,23 @@ struct Stereo {
 };
 
 constexpr int kMusicRate = 44100;
-// The first track plays once; the second loops without a seam.
-constexpr double kIntroSeconds = 55.8;
-constexpr double kLoopSeconds = 44.7;
+// The loudest samples. The saver plays streams at 40 and samples at 120
+// of 255, and its audio library makes that up at full output volume (x6):
+// there the music peaks at about -2.6 dBFS and the bubbling at -17 dBFS,
+// so that the two together stay under -1 dBFS.
+constexpr float kMusicPeak = 0.78f;
+constexpr float kBubblePeak = 5.6f / 127;  // six steps of the 8-bit file, dither included
+constexpr float kBubbleRms = 0.0145f;     // -36.8 dBFS
 constexpr int kBubbleRate = 8100;
 constexpr std::size_t kBubbleFrames = 39694;  // about 4.9 s
 
-Stereo ComposeIntro();
-Stereo ComposeLoop();
+// The first track plays once (a little over two minutes); the second,
+// about as long, loops without a seam, and the first ends on the second's
+// last samples so that it runs into it just as the loop runs into itself.
+struct MusicTracks {
+  Stereo intro, loop;
+};
+MusicTracks ComposeMusic();
 // Bubbling, 8100 Hz stereo, exactly kBubbleFrames long and seamless when
 // repeated.
 Stereo MakeBubbling();

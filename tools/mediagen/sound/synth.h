@@ -1,6 +1,10 @@
 // A small synthesizer for the music: notes of a few soft instruments
 // rendered into a stereo buffer, and a room reverb. With `wrap` a buffer
 // is a loop: a note that rings past its end goes on at its start.
+//
+// Every instrument is a sum of sines well below half the sample rate (no
+// aliasing, no DC); partials run as rotating phasors and envelopes as
+// per-sample factors, so a note costs a few multiplications a sample.
 #pragma once
 
 #include <vector>
@@ -9,7 +13,13 @@
 
 namespace mediagen {
 
-enum class Instrument { Pad, Bass, Bell, Harp };
+enum class Instrument {
+  Pad,    // three detuned voices, slow swell, long release
+  Bass,   // round, a soft attack
+  Bell,   // a struck bar: bright at first, mellowing as it rings
+  Harp,   // plucked, short
+  Flute,  // sustained, a breath of vibrato
+};
 
 struct Note {
   double start = 0, length = 0;  // seconds
@@ -25,10 +35,7 @@ class Synth {
   void Play(const Note& note);
   // The room: a few damped echoes blended in at `wet`.
   void Reverb(float wet);
-  // Scales so the loudest sample reaches `peak`.
-  void Normalize(float peak);
-  // Gain ramps at both ends (for a track that is played once).
-  void Fade(double inSeconds, double outSeconds);
+  const Stereo& Result() const { return out_; }
   Stereo Take() { return std::move(out_); }
 
  private:
