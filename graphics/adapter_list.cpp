@@ -2,10 +2,12 @@
 
 #include "core/log_file.h"
 #include "platform/dialog/dialog_controls.h"
+#include "platform/d3d8/failure_cause.h"
 #include "platform/msgbox/message_box.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -101,9 +103,17 @@ void AdapterList::Log(const char* text) {
 
 HRESULT AdapterList::ReportError(HRESULT code) {
   const char* message = ErrorMessage(code);
+  ReportCause();
   Log(message);
   MessageBoxA(0, message, "Error!", MB_ICONERROR);
   return code;
+}
+
+void AdapterList::ReportCause() {
+  const std::string cause = d3d8::LastFailureCause();
+  if (cause.empty()) return;
+  Log(("Cause: " + cause).c_str());
+  std::fprintf(stderr, "oceloft: %s\n", cause.c_str());
 }
 
 HRESULT AdapterList::Create() {

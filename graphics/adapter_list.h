@@ -88,6 +88,10 @@ class AdapterList {
   // Logs the message of `code`, shows it in the "Error!" box and returns
   // `code`.
   HRESULT ReportError(HRESULT code);
+  // Beside a start-up error's box: one line with the real cause (the SDL,
+  // OpenGL or X call that failed and what it said) on standard error and
+  // in the log. Nothing when no cause is known.
+  void ReportCause();
 
   AdapterRecord& CurrentRecord() { return records[currentRecord]; }
 

@@ -37,10 +37,12 @@ void ScreenSaverBase::RunLoop() {
   if (mode != Preview) {
     const int created = CreateRenderDevice();
     if (created == kDesktopModeUnreadable) {
+      adapters.ReportCause();
       MessageBoxA(mainWindow, "Cant get Desktop DisplayMode.", "Error!", MB_ICONERROR);
       return;
     }
     if (created == kNoDeviceCreated) {
+      adapters.ReportCause();
       MessageBoxA(mainWindow, "Could not find any compatible Direct3D\ndevices.", "Error!", MB_ICONERROR);
       return;
     }

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <strings.h>
 
+#include "platform/d3d8/failure_cause.h"
+
 #include <cstdlib>
 #include <map>
 
@@ -22,9 +24,13 @@ bool StartVideo() {
   const char* named = std::getenv("SDL_VIDEODRIVER");
   const char* driver = named != nullptr && named[0] != '\0' ? named : "x11";
   SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    NoteSdlFailure(std::string("SDL_InitSubSystem(SDL_INIT_VIDEO) with the \"") + driver + "\" video driver");
+    return false;
+  }
   const char* taken = SDL_GetCurrentVideoDriver();
   if (taken != nullptr && strcasecmp(taken, driver) == 0) return true;
+  NoteFailureCause(std::string("SDL started the \"") + (taken ? taken : "?") + "\" video driver, not \"" + driver + "\"");
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return false;
 }

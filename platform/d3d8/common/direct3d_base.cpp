@@ -1,6 +1,9 @@
 #include "platform/d3d8/common/direct3d_base.h"
 
+#include "platform/d3d8/failure_cause.h"
+
 #include <algorithm>
+#include <string>
 
 namespace d3d8 {
 
@@ -55,7 +58,10 @@ HRESULT Direct3DBase::EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* 
 
 HRESULT Direct3DBase::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* out) {
   if (!out || adapter >= adapters_.size()) return D3DERR_INVALIDCALL;
-  if (!adapters_[adapter].desktopReadable) return D3DERR_NOTAVAILABLE;
+  if (!adapters_[adapter].desktopReadable) {
+    NoteFailureCause(adapters_[adapter].desktopUnreadableCause);
+    return D3DERR_NOTAVAILABLE;
+  }
   *out = adapters_[adapter].desktop;
   return D3D_OK;
 }
@@ -115,16 +121,29 @@ HRESULT Direct3DBase::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DF
 
 HRESULT Direct3DBase::CheckCreation(UINT adapter, D3DDEVTYPE type, const D3DPRESENT_PARAMETERS* params) const {
   const AdapterDescription* a = Find(adapter, type);
-  if (!a || !params) return D3DERR_INVALIDCALL;
+  if (!a || !params) {
+    NoteFailureCause("CreateDevice: adapter " + std::to_string(adapter) + " with device type " + std::to_string(type) +
+                     " does not exist");
+    return D3DERR_INVALIDCALL;
+  }
   if (!params->Windowed && !Contains(a->displayFormats, params->BackBufferFormat) &&
-      !(params->BackBufferFormat == D3DFMT_A8R8G8B8 && Contains(a->displayFormats, D3DFMT_X8R8G8B8)))
+      !(params->BackBufferFormat == D3DFMT_A8R8G8B8 && Contains(a->displayFormats, D3DFMT_X8R8G8B8))) {
+    NoteFailureCause("CreateDevice: back-buffer format " + std::to_string(params->BackBufferFormat) +
+                     " is not a display format of adapter " + std::to_string(adapter));
     return D3DERR_NOTAVAILABLE;
-  if (params->EnableAutoDepthStencil && !Contains(a->depthFormats, params->AutoDepthStencilFormat))
+  }
+  if (params->EnableAutoDepthStencil && !Contains(a->depthFormats, params->AutoDepthStencilFormat)) {
+    NoteFailureCause("CreateDevice: no complete OpenGL framebuffer with depth format " +
+                     std::to_string(params->AutoDepthStencilFormat));
     return D3DERR_NOTAVAILABLE;
+  }
   if (params->MultiSampleType != D3DMULTISAMPLE_NONE &&
       std::find(a->sampleCounts.begin(), a->sampleCounts.end(), UINT(params->MultiSampleType)) ==
-          a->sampleCounts.end())
+          a->sampleCounts.end()) {
+    NoteFailureCause("CreateDevice: no complete OpenGL framebuffer with " + std::to_string(params->MultiSampleType) +
+                     " samples");
     return D3DERR_NOTAVAILABLE;
+  }
   return D3D_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/d3d8/common/memory_resources.h"
 #include "platform/d3d8/d3d8.h"
 
+#include <string>
 #include <vector>
 
 namespace d3d8 {
@@ -15,6 +16,7 @@ struct AdapterDescription {
   std::vector<D3DDISPLAYMODE> modes;  // in the order EnumAdapterModes lists them
   D3DDISPLAYMODE desktop{1024, 768, 60, D3DFMT_X8R8G8B8};
   bool desktopReadable = true;        // false: GetAdapterDisplayMode fails
+  std::string desktopUnreadableCause;  // then: why
   D3DCAPS8 caps{};
   std::vector<D3DFORMAT> displayFormats;  // CheckDeviceType passes for these
   std::vector<D3DFORMAT> depthFormats;    // depth buffers (CheckDeviceFormat, CheckDepthStencilMatch)

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/d3d8/device_window.h"
+#include "platform/d3d8/failure_cause.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,15 +51,30 @@ bool GlContext::Create() {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   holder_ = SDL_CreateWindow("oceloft-gl", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!holder_) return false;
+  if (!holder_) {
+    NoteSdlFailure(std::string("SDL_CreateWindow (an OpenGL window on the \"") + SDL_GetCurrentVideoDriver() +
+                   "\" video driver)");
+    return false;
+  }
   context_ = SDL_GL_CreateContext(holder_);
-  if (!context_) return false;
+  if (!context_) {
+    NoteSdlFailure("SDL_GL_CreateContext (OpenGL 2.1, compatibility profile)");
+    return false;
+  }
 
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   int major = 0, minor = 0;
-  if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
+  if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) {
+    NoteFailureCause(std::string("glGetString(GL_VERSION) gave ") + (version ? "\"" + std::string(version) + "\"" : "nothing"));
+    return false;
+  }
   bool fbo = major >= 3 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object");
-  if (major * 10 + minor < 21 || !fbo) return false;
+  if (major * 10 + minor < 21 || !fbo) {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    NoteFailureCause(std::string("OpenGL ") + version + " on " + (renderer ? renderer : "an unnamed renderer") +
+                     (fbo ? " is older than 2.1" : " has no framebuffer objects (GL_ARB_framebuffer_object)"));
+    return false;
+  }
 
   ProbeLimits();
   const GLubyte white[4] = {255, 255, 255, 255};
@@ -127,7 +143,9 @@ void GlContext::Destroy() {
 bool GlContext::MakeCurrent(SDL_Window* window) {
   if (!window) window = holder_;
   if (SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == window) return true;
-  return SDL_GL_MakeCurrent(window, context_) == 0;
+  if (SDL_GL_MakeCurrent(window, context_) == 0) return true;
+  NoteSdlFailure("SDL_GL_MakeCurrent");
+  return false;
 }
 
 bool GlContext::EnsureCurrent() {

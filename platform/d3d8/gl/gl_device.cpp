@@ -2,13 +2,16 @@
 
 #include "platform/d3d8/common/dxt_decode.h"
 #include "platform/d3d8/device_window.h"
+#include "platform/d3d8/failure_cause.h"
 #include "platform/d3d8/frame_pacing.h"
 #include "platform/d3d8/gl/gl_gamma_pass.h"
 #include "platform/d3d8/gl/gl_translate.h"
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace d3d8 {
 
@@ -241,8 +244,12 @@ HRESULT GlDevice::CheckParams(const D3DPRESENT_PARAMETERS& params) {
   HRESULT hr = DeviceBase::CheckParams(params);
   if (FAILED(hr)) return hr;
   const GlLimits& limits = context_->Limits();
-  if (params.BackBufferWidth > UINT(limits.maxTextureSize) || params.BackBufferHeight > UINT(limits.maxTextureSize))
+  if (params.BackBufferWidth > UINT(limits.maxTextureSize) || params.BackBufferHeight > UINT(limits.maxTextureSize)) {
+    NoteFailureCause("CreateDevice: a " + std::to_string(params.BackBufferWidth) + "x" +
+                     std::to_string(params.BackBufferHeight) + " back buffer is larger than GL_MAX_TEXTURE_SIZE (" +
+                     std::to_string(limits.maxTextureSize) + ")");
     return D3DERR_NOTAVAILABLE;
+  }
   return D3D_OK;
 }
 
@@ -283,12 +290,20 @@ bool GlDevice::MakeBackBuffer(const D3DPRESENT_PARAMETERS& params, BackBuffer* m
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, made->depthRenderbuffer);
   }
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
   cache_.BindDrawFramebuffer(made->resolveFbo);
-  complete = complete && glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  while (glGetError() != GL_NO_ERROR) {
+  if (status == GL_FRAMEBUFFER_COMPLETE) status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+  GLenum error = GL_NO_ERROR;
+  for (GLenum e; (e = glGetError()) != GL_NO_ERROR;)
+    if (error == GL_NO_ERROR) error = e;
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    char cause[160];
+    std::snprintf(cause, sizeof cause,
+                  "glCheckFramebufferStatus: 0x%04X for a %ux%u back buffer with %u samples (first glGetError 0x%04X)",
+                  status, made->width, made->height, made->samples, error);
+    NoteFailureCause(cause);
   }
-  return complete;
+  return status == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void GlDevice::DropBackBuffer(BackBuffer* buffer) {

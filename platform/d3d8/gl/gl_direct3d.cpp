@@ -1,6 +1,7 @@
 #include "platform/d3d8/gl/gl_direct3d.h"
 
 #include "platform/d3d8/common/direct3d_base.h"
+#include "platform/d3d8/failure_cause.h"
 #include "platform/d3d8/gl/gl_context.h"
 #include "platform/d3d8/gl/gl_device.h"
 
@@ -33,7 +34,9 @@ AdapterDescription Describe(int display, const GlLimits& limits) {
   AdapterDescription a;
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(display, &desktop) != 0) {
+    const char* said = SDL_GetError();
     a.desktopReadable = false;
+    a.desktopUnreadableCause = "SDL_GetDesktopDisplayMode(" + std::to_string(display) + "): " + (said ? said : "");
     desktop.w = 1024;
     desktop.h = 768;
   }
@@ -93,7 +96,11 @@ IDirect3D8* CreateGlDirect3D() {
   std::vector<AdapterDescription> adapters;
   int displays = SDL_GetNumVideoDisplays();
   for (int i = 0; i < displays; ++i) adapters.push_back(Describe(i, context->Limits()));
-  if (adapters.empty()) return nullptr;
+  if (adapters.empty()) {
+    if (displays < 0) NoteSdlFailure("SDL_GetNumVideoDisplays");
+    else NoteFailureCause("SDL_GetNumVideoDisplays: the video driver reports no display");
+    return nullptr;
+  }
   return new GlDirect3D(std::move(context), std::move(adapters));
 }
 
