@@ -9,7 +9,7 @@ packages=(
   libvorbis-dev libstb-dev libx11-dev libxext-dev libgtk-3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
-  unar libarchive-tools p7zip-full sox
+  unar libarchive-tools p7zip-full sox python3-markdown
 )
 
 missing=()
