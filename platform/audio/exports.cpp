@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr Uint16 kDeviceBufferFrames = 1024;
+// 11.6 ms at 44.1 kHz. Closing the device waits for the mixing thread,
+// which SDL wakes about twice a period: a shorter period lets the saver
+// end sooner after a signal (half the wait of 1024 frames).
+constexpr Uint16 kDeviceBufferFrames = 512;
 constexpr DWORD kNoValue = 0xFFFFFFFFu;
 
 struct Library {
