@@ -7,7 +7,10 @@
 # box of a failed start, that it ends with the box's own message), that no
 # "bas..." file is left in the temporary folder and no process is left
 # behind; the time from the signal to the exit is printed, not asserted
-# (bench/run/quit_signal_timings.sh gathers its distribution). Run on Xvfb:
+# (bench/run/quit_signal_timings.sh gathers its distribution through
+# QUIT_SIGNALS_RUNS, the rounds of the table, 1 by default, and
+# QUIT_SIGNALS_TIMES, a file that gets one line "STATE SIGNAL MS" a run).
+# Run on Xvfb:
 #   quit_signals_e2e.sh SAVER
 set -uo pipefail
 SAVER=$(realpath "$1")
@@ -64,9 +67,10 @@ state() {
   wait_for "${ready[@]}"
 }
 
+times=${QUIT_SIGNALS_TIMES:-/dev/null}
 printf '%-8s %-7s %7s  %s\n' state signal ms status
 for name in loading running box dialog preview; do
-  for signal in TERM INT HUP; do
+  for signal in $(for _ in $(seq "${QUIT_SIGNALS_RUNS:-1}"); do echo TERM INT HUP; done); do
     if ! state "$name"; then
       problem "$name: the saver never reached the state: $(head -c 300 err)"
       kill -KILL "$pid" 2>/dev/null
@@ -78,7 +82,9 @@ for name in loading running box dialog preview; do
     wait "$pid"
     status=$?
     end=$EPOCHREALTIME
-    printf '%-8s %-7s %7.1f  %s\n' "$name" "SIG$signal" "$(awk -v b="$begin" -v e="$end" 'BEGIN { print (e - b) * 1000 }')" "$status"
+    ms=$(awk -v b="$begin" -v e="$end" 'BEGIN { printf "%.1f", (e - b) * 1000 }')
+    printf '%-8s %-7s %7s  %s\n' "$name" "SIG$signal" "$ms" "$status"
+    echo "$name SIG$signal $ms" >>"$times"
     expected=0
     [ "$signal" = INT ] && expected=130
     [ "$status" -eq "$expected" ] || problem "$name, SIG$signal: exit status $status, not $expected: $(grep -v '^oceloft-startup' err | head -c 300)"
