@@ -68,7 +68,9 @@ void DeviceBase::ForceLoss(bool hold) {
 
 HRESULT DeviceBase::TestCooperativeLevel() {
   if (!Lost()) return D3D_OK;
-  return loss_ == Loss::kLost ? D3DERR_DEVICELOST : D3DERR_DEVICENOTRESET;
+  if (loss_ != Loss::kLost) return D3DERR_DEVICENOTRESET;
+  WaitWhileLost();
+  return D3DERR_DEVICELOST;
 }
 
 HRESULT DeviceBase::CheckParams(const D3DPRESENT_PARAMETERS& p) {

@@ -68,6 +68,10 @@ class DeviceBase : public IDirect3DDevice8 {
 
   // Hooks for the drawing side; each runs after the checks passed.
   virtual bool WindowUnavailable() { return false; }  // minimised or hidden
+  // Called when TestCooperativeLevel answers D3DERR_DEVICELOST: a device
+  // with a window waits there a moment, so a loop that asks again at once
+  // does not spin while its window is minimised.
+  virtual void WaitWhileLost() {}
   virtual HRESULT CheckParams(const D3DPRESENT_PARAMETERS& params);
   virtual HRESULT ApplyParams(const D3DPRESENT_PARAMETERS&) { return D3D_OK; }
   virtual void DoClear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) {}

@@ -4,6 +4,7 @@
 #include "platform/d3d8/device_window.h"
 #include "platform/d3d8/failure_cause.h"
 #include "platform/d3d8/frame_pacing.h"
+#include "platform/system/quit_signals.h"
 #include "platform/d3d8/gl/gl_gamma_pass.h"
 #include "platform/d3d8/gl/gl_translate.h"
 
@@ -231,6 +232,11 @@ bool GlDevice::WindowUnavailable() {
   SDL_Window* window = FindDeviceWindow(window_);
   if (!window) return false;
   return (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void GlDevice::WaitWhileLost() {
+  // As long as a frame at the display's pace; a quit signal ends it.
+  if (FindDeviceWindow(window_)) SleepUnlessQuit(static_cast<long long>(1e6 / RefreshRateOf(nullptr)));
 }
 
 bool GlDevice::TextureFormatSupported(D3DFORMAT format) {

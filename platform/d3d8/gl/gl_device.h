@@ -48,6 +48,7 @@ class GlDevice final : public DeviceBase, public TextureCompressor, public Frame
  protected:
   ~GlDevice() override;
   bool WindowUnavailable() override;
+  void WaitWhileLost() override;
   HRESULT CheckParams(const D3DPRESENT_PARAMETERS& params) override;
   HRESULT ApplyParams(const D3DPRESENT_PARAMETERS& params) override;
   void DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
