@@ -1,5 +1,6 @@
-// The generator's output is a function of its sources alone: two runs into
-// fresh folders give the same files, byte for byte.
+// The generator's output is a function of its sources alone: a new run into
+// a fresh folder gives the same files, byte for byte, as the run the build
+// made (build/media/tree).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,17 +18,19 @@ std::map<std::string, std::string> Files(const std::filesystem::path& root) {
   return files;
 }
 
-TEST(MediaGenerator, TwoRunsWriteTheSameBytes) {
-  TempDir first, second;
-  ASSERT_EQ(std::system((std::string(MEDIAGEN_PATH) + " " + first.File("tree") + " >/dev/null").c_str()), 0);
-  ASSERT_EQ(std::system((std::string(MEDIAGEN_PATH) + " " + second.File("tree") + " >/dev/null").c_str()), 0);
-  auto a = Files(first.path() / "tree"), b = Files(second.path() / "tree");
+TEST(MediaGenerator, ANewRunWritesTheBytesOfTheBuildsRun) {
+  const std::filesystem::path built = std::filesystem::path(OCELOFT_BINARY_DIR) / "media" / "tree";
+  ASSERT_TRUE(std::filesystem::is_directory(built)) << built << " is missing: the build makes it";
+  TempDir fresh;
+  ASSERT_EQ(std::system((std::string(MEDIAGEN_PATH) + " " + fresh.File("tree") + " >/dev/null").c_str()), 0);
+  auto a = Files(built), b = Files(fresh.path() / "tree");
   ASSERT_GT(a.size(), 60u);
-  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(a.size(), b.size());
   for (const auto& [name, bytes] : a) {
-    ASSERT_TRUE(b.count(name)) << name;
-    EXPECT_TRUE(bytes == b[name]) << name << " differs between runs";
+    ASSERT_TRUE(b.count(name)) << name << " is missing from the new run";
+    EXPECT_TRUE(bytes == b[name]) << name << " differs between the build's run and a new one";
   }
+  for (const auto& [name, bytes] : b) EXPECT_TRUE(a.count(name)) << name << " only in the new run";
 }
 
 }  // namespace
