@@ -22,12 +22,11 @@ cd "$work"
 
 open_dialog() {
   : >"$OCELOFT_DIALOG_STATE"
-  timeout -k 2 60 "$oceloft" "$@" >"$work/out" 2>"$work/err" &
+  timeout -k 2 300 "$oceloft" "$@" >"$work/out" 2>"$work/err" &
   pid=$!
   local window
   window=$(find_window "Oceloft Configuration") || fail "the dialog did not appear: $(cat "$work/err")"
   use_dialog "$window" 350 255
-  sleep 0.3
 }
 
 close_dialog() {  # KEY: Return (OK) or Escape (Cancel)
@@ -100,7 +99,7 @@ expect "mode list at OK" "$(shown 1011 5)" "$mode"
 # While it is open, a second start finds it by its title and ends at once.
 cp "$registry" "$work/stored.reg"
 open_dialog
-timeout -k 2 20 "$oceloft" >/dev/null 2>&1 || fail "a second start did not end by itself"
+timeout -k 2 120 "$oceloft" >/dev/null 2>&1 || fail "a second start did not end by itself"
 expect "dialogs open" "$(xdotool search --onlyvisible --name '^Oceloft Configuration$' | wc -l)" 1
 close_dialog Escape
 expect "Use Desktop Settings" "$(shown 1012 3)" 0

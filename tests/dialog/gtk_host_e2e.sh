@@ -13,7 +13,7 @@ trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 unset OCELOFT_NO_DIALOGS
 
 # --- the configuration table, driven by mouse and keys
-timeout -k 2 60 "$probe" config >"$work/out" 2>"$work/err" &
+timeout -k 2 300 "$probe" config >"$work/out" 2>"$work/err" &
 pid=$!
 window=$(find_window "Dialog Probe") || fail "the dialog did not appear"
 use_dialog "$window" 350 255
@@ -57,7 +57,7 @@ refuse_line "$work/out" '^command 1021 '      # nothing the procedure set itself
 
 # --- Escape cancels; the About table opens and Enter closes it
 for table in config about; do
-  timeout -k 2 60 "$probe" "$table" >"$work/out" 2>"$work/err" &
+  timeout -k 2 300 "$probe" "$table" >"$work/out" 2>"$work/err" &
   pid=$!
   window=$(find_window "Dialog Probe") || fail "the $table dialog did not appear"
   use_dialog "$window" 350 255

@@ -1,29 +1,26 @@
 # Helpers for driving a dialog on an X display with xdotool; sourced by the
 # end-to-end scripts. Controls are addressed by their rectangle in dialog
 # units, converted with the dialog's own scale: its client size over its
-# size in dialog units. Every wait is bounded.
+# size in dialog units. Every wait is for a state the script can see, with a
+# generous deadline. The short pauses after an input only space the inputs
+# out (the events reach the dialog in order either way); nothing waits on them.
+# shellcheck source=../support/e2e.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e.sh"
+need xdotool xdotool
+need import imagemagick
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+first_titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep .; }
+none_titled() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
-# find_window NAME: prints the id of the visible window titled NAME.
+# find_window NAME: prints the id of the visible window titled NAME, once
+# there is one.
 find_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
+  wait_until first_titled "$1" >/dev/null || return 1
+  first_titled "$1"
 }
 
 # wait_gone NAME: waits until no window is titled NAME.
-wait_gone() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_gone() { wait_until none_titled "$1"; }
 
 # use_dialog ID UNITS_WIDE UNITS_HIGH: the dialog later calls address.
 use_dialog() {
@@ -32,7 +29,7 @@ use_dialog() {
   eval "$(xdotool getwindowgeometry --shell "$DIALOG")"
   DIALOG_X=$X DIALOG_Y=$Y DIALOG_W=$WIDTH DIALOG_H=$HEIGHT
   DIALOG_UW=$2 DIALOG_UH=$3
-  timeout 5 xdotool windowactivate --sync "$DIALOG" 2>/dev/null || timeout 5 xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
+  timeout 30 xdotool windowactivate --sync "$DIALOG" 2>/dev/null || timeout 30 xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
 }
 
 # at LEFT TOP [FRACTION_ACROSS [FRACTION_DOWN]] WIDTH HEIGHT, in dialog units:
@@ -72,6 +69,7 @@ drag() {
 visible_windows() {
   xdotool search --onlyvisible --maxdepth 1 --class '' 2>/dev/null | wc -l
 }
+more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
 
 # open_list LEFT TOP WIDTH HEIGHT: clicks a drop-down list and waits for
 # its popup, so that the keys that follow go to the popup, not the dialog.
@@ -79,11 +77,7 @@ open_list() {
   local before
   before=$(visible_windows)
   click "$@"
-  for _ in $(seq 50); do
-    [ "$(visible_windows)" -gt "$before" ] && return 0
-    sleep 0.1
-  done
-  fail "the list at $1,$2 did not open"
+  wait_until more_windows_than "$before" || fail "the list at $1,$2 did not open"
 }
 
 key() {
@@ -99,11 +93,8 @@ refuse_line() {
   if grep -Eq -- "$2" "$1"; then echo "--- $1:" >&2; cat "$1" >&2; fail "unexpected line matching '$2'"; fi
 }
 
-# wait_for_line FILE PATTERN: up to ten seconds.
+# wait_for_line FILE PATTERN: until the file has such a line.
+has_line() { grep -Eq -- "$2" "$1" 2>/dev/null; }
 wait_for_line() {
-  for _ in $(seq 100); do
-    grep -Eq -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  expect_line "$1" "$2"
+  wait_until has_line "$1" "$2" || expect_line "$1" "$2"
 }

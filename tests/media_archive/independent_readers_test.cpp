@@ -38,6 +38,14 @@ std::string Output(const std::string& command) {
 
 bool Have(const char* tool) { return Shell(std::string("command -v ") + tool) == 0; }
 
+// The readers every check needs, with the Debian package of each
+// (scripts/setup.sh installs them all).
+struct Reader {
+  const char* tool;
+  const char* package;
+};
+constexpr Reader kReaders[] = {{"lsar", "unar"}, {"unar", "unar"}, {"bsdtar", "libarchive-tools"}, {"7z", "p7zip-full"}};
+
 Bytes Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -86,10 +94,8 @@ class IndependentReaders : public ::testing::Test {
   // Every check that applies to one archive.
   void CheckArchive(const std::string& archive, bool solid) {
     EXPECT_EQ(Shell(std::string(RARPACK_PATH) + " t " + archive), 0) << archive;
-    if (Have("lsar")) {
-      EXPECT_EQ(Shell("lsar -t " + archive), 0) << archive;
-    }
-    if (Have("unar")) {
+    EXPECT_EQ(Shell("lsar -t " + archive), 0) << archive;
+    {
       const fs::path out = dir_ / ("out-" + fs::path(archive).filename().string());
       ASSERT_EQ(Shell("unar -q -f -D -o " + out.string() + " " + archive), 0) << archive;
       for (const auto& [name, data] : files_) {
@@ -98,10 +104,10 @@ class IndependentReaders : public ::testing::Test {
       EXPECT_TRUE(fs::is_directory(out / "Empty"));
     }
     // This bsdtar lists solid archives only up to their second packed entry.
-    if (Have("bsdtar") && !solid) {
+    if (!solid) {
       EXPECT_EQ(Shell("bsdtar -tvf " + archive), 0) << archive;
     }
-    if (Have("7z")) {
+    {
       const std::string listing = Output("7z l " + archive);
       EXPECT_NE(listing.find("Type = Rar"), std::string::npos) << archive;
       EXPECT_EQ(listing.find("ERROR"), std::string::npos) << archive;
@@ -114,6 +120,8 @@ class IndependentReaders : public ::testing::Test {
 };
 
 TEST_F(IndependentReaders, AcceptCompressedStoredAndSolidArchives) {
+  for (const Reader& reader : kReaders)
+    if (!Have(reader.tool)) GTEST_SKIP() << reader.tool << " is missing (Debian package " << reader.package << ")";
   CheckArchive(Pack("normal.rar", ""), false);
   CheckArchive(Pack("stored.rar", "--store"), false);
   CheckArchive(Pack("solid.rar", "--solid"), true);

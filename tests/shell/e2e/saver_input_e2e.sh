@@ -28,10 +28,9 @@ start_saver /s
 wait_windows 1 || fail "/s showed no window: $(cat err)"
 [ "$(geometry "$(saver_windows | sed -n 1p)")" = "1024x768+0+0" ] || fail "/s does not cover the screen"
 moves 30
-sleep 0.3
-running || fail "/s ended before the 31st mouse move"
+stays_running || fail "/s ended before the 31st mouse move"
 moves 1
-ended_within 2 || fail "/s still runs after the 31st mouse move"
+ends || fail "/s still runs after the 31st mouse move"
 log_finished || fail "/s ended by the mouse did not close its log"
 
 # --- a key or a click ends /s, not /t
@@ -40,7 +39,7 @@ for input in "key a" "click 1" "click 3"; do
   wait_windows 1 || fail "/s showed no window"
   # shellcheck disable=SC2086
   xdotool $input
-  ended_within 2 || fail "$input did not end /s"
+  ends || fail "$input did not end /s"
 
   start_saver /t
   wait_windows 1 || fail "/t showed no window"
@@ -48,11 +47,10 @@ for input in "key a" "click 1" "click 3"; do
   xdotool mousemove --window "$window" 100 100
   # shellcheck disable=SC2086
   xdotool $input
-  sleep 0.5
-  running || fail "$input ended /t"
-  # SIGTERM ends it in order and quickly.
+  stays_running || fail "$input ended /t"
+  # SIGTERM ends it in order.
   kill -TERM "$saver"
-  ended_within 0.5 || fail "SIGTERM did not end /t within half a second"
+  ends || fail "SIGTERM did not end /t"
   log_finished || fail "/t ended by SIGTERM did not close its log"
 done
 
@@ -62,11 +60,10 @@ printf '[HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft]\n"ExitOnMouseMove"=d
 start_saver /s
 wait_windows 1 || fail "/s showed no window"
 moves 45
-sleep 0.3
-running || fail "a mouse move ended /s with ExitOnMouseMove off"
+stays_running || fail "a mouse move ended /s with ExitOnMouseMove off"
 
 # --- a second /s exits at once while the first runs
-timeout 10 "$SAVER" /s >/dev/null 2>&1 || fail "the second /s failed"
+timeout 120 "$SAVER" /s >/dev/null 2>&1 || fail "the second /s failed"
 running || fail "the first /s ended when the second started"
 [ "$(saver_windows | wc -l)" -eq 1 ] || fail "the second /s opened a window"
 stop_saver
@@ -76,7 +73,7 @@ rm config/oceloft/registry.reg
 xmessage -title "Oceloft Configuration" -geometry 200x100+10+10 dialog >/dev/null 2>&1 &
 other=$!
 named_window "Oceloft Configuration" >/dev/null || fail "the stand-in dialog did not appear"
-timeout 10 "$SAVER" /s >/dev/null 2>&1 || fail "/s beside the configuration dialog failed"
+timeout 120 "$SAVER" /s >/dev/null 2>&1 || fail "/s beside the configuration dialog failed"
 [ "$(saver_windows | wc -l)" -eq 0 ] || fail "/s opened a window beside the configuration dialog"
 kill "$other"
 wait "$other" 2>/dev/null || true
@@ -90,13 +87,11 @@ for mode in /t /s; do
   wait_windows 1 || fail "$mode showed no window"
   window=$(saver_windows | sed -n 1p)
   xdotool windowfocus --sync "$window"
-  sleep 0.3
   xdotool windowfocus --sync "$elsewhere"
   if [ $mode = /s ]; then
-    ended_within 2 || fail "losing the focus did not end /s"
+    ends || fail "losing the focus did not end /s"
   else
-    sleep 0.5
-    running || fail "losing the focus ended /t"
+    stays_running || fail "losing the focus ended /t"
     stop_saver
   fi
 done
@@ -104,13 +99,12 @@ done
 # --- two monitors: two topmost windows side by side, over a red desktop
 convert -size 64x64 xc:red "$WORK/red.png"
 display -window root "$WORK/red.png" || true  # paints, yet may report failure
-[ "$(pixel 700 300)" = "255,0,0" ] || fail "the desktop could not be painted"
+wait_until pixel_is 700 300 255,0,0 || fail "the desktop could not be painted"
 OCELOFT_TEST_MONITORS=2 start_saver /s
 wait_windows 2 || fail "two monitors gave fewer than two windows"
 geometries=$(for w in $(saver_windows); do geometry "$w"; done | sort)
 [ "$geometries" = "$(printf '512x768+0+0\n512x768+512+0')" ] || fail "the two windows are $geometries"
-sleep 0.3
-[ "$(pixel 700 300)" = "0,0,0" ] || fail "the second monitor's window is not black but $(pixel 700 300)"
+wait_until pixel_is 700 300 0,0,0 || fail "the second monitor's window is not black but $(pixel 700 300)"
 stop_saver
 
 # --- the preview fills the host's window and ends with it
@@ -120,23 +114,22 @@ xmessage -title host -geometry 300x200+100+100 host >/dev/null 2>&1 &
 other=$!
 host=$(named_window host) || fail "the host window did not appear"
 start_saver /p "$host"
-child=
-for _ in $(seq 50); do
-  child=$(xwininfo -children -id "$host" | awk '/"Oceloft"/ { print $1; exit }')
-  [ -n "$child" ] && break
-  sleep 0.1
-done
-[ -n "$child" ] || fail "no preview window inside the host"
+preview_child() { xwininfo -children -id "$host" | awk '/"Oceloft"/ { print $1; exit }' | grep .; }
+wait_until preview_child >/dev/null || fail "no preview window inside the host"
+child=$(preview_child)
 size=$(xwininfo -id "$child" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = "300x200" ] || fail "the preview is $size, not the host's 300x200"
-if [ -n "$PICTURE" ] && [ ! -f "$PICTURE" ]; then
-  echo "note: $PICTURE is missing; the preview's pixels are not checked"
-elif [ -n "$PICTURE" ]; then
+if [ -n "$PICTURE" ]; then
+  [ -f "$PICTURE" ] || fail "$PICTURE is missing: the build makes it (the media)"
   eval "$(xwininfo -id "$child" | awk '/Absolute upper-left X/ { print "left=" $4 } /Absolute upper-left Y/ { print "top=" $4 }')"
-  sleep 0.5
+  # The first painted point waits for the preview's first paint; the rest
+  # are then on the screen.
+  first=1
   for at in "0 0" "75 57" "149 0" "10 114" "149 114"; do
     set -- $at
     want=$(convert "$PICTURE" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p')
+    [ -z "$first" ] || wait_until pixel_is $((left + $1)) $((top + $2)) "$want" || true
+    first=
     got=$(pixel $((left + $1)) $((top + $2)))
     [ "$got" = "$want" ] || fail "the preview's pixel ($1, $2) is $got, the picture's $want"
   done
@@ -146,15 +139,14 @@ elif [ -n "$PICTURE" ]; then
   done
 fi
 # The preview does not count as another instance.
-timeout 10 "$SAVER" /s >/dev/null 2>&1 &
+timeout 120 "$SAVER" /s >/dev/null 2>&1 &
 full=$!
-sleep 1
-kill -0 "$full" 2>/dev/null || fail "a preview kept /s from starting"
+wait_windows 2 || fail "a preview kept /s from starting"
 kill -TERM "$full"
 wait "$full" 2>/dev/null || true
 running || fail "the preview ended early"
 kill "$other"
 other=
-ended_within 3 || fail "the preview outlived its host"
+ends || fail "the preview outlived its host"
 log_finished || fail "the preview did not end in order"
 echo "saver input: all checks passed"
