@@ -732,6 +732,13 @@ GLuint GlDevice::BufferName(MemoryBuffer* buffer, bool elements) {
   return copy->name;
 }
 
+// An attribute's address: a pointer into client memory, or with a vertex
+// buffer bound (base null) an offset into it, made without adding to a null
+// pointer, which C++ leaves undefined.
+static const void* AttributeAt(const BYTE* base, std::size_t offset) {
+  return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(base) + offset);
+}
+
 void GlDevice::SetArrays(DWORD fvf, UINT stride, const BYTE* base, GLuint buffer) {
   ArrayKey key;
   key.buffer = buffer;
@@ -747,14 +754,14 @@ void GlDevice::SetArrays(DWORD fvf, UINT stride, const BYTE* base, GLuint buffer
   glVertexPointer(layout.screen ? 4 : 3, GL_FLOAT, s, base);
   cache_.EnableArray(ClientArray::kNormal, layout.hasNormal);
   if (layout.hasNormal) {
-    glNormalPointer(GL_FLOAT, s, base + layout.normal);
+    glNormalPointer(GL_FLOAT, s, AttributeAt(base, layout.normal));
   } else {
     glNormal3f(0.0f, 0.0f, 0.0f);  // no normal: no direction-dependent light
   }
   cache_.EnableArray(ClientArray::kColor, layout.hasDiffuse);
   if (layout.hasDiffuse) {
     // A D3DCOLOR lies in memory as B, G, R, A.
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, base + layout.diffuse);
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, AttributeAt(base, layout.diffuse));
   } else {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   }
@@ -765,7 +772,7 @@ void GlDevice::SetArrays(DWORD fvf, UINT stride, const BYTE* base, GLuint buffer
     cache_.EnableArray(array, present);
     if (present) {
       cache_.ClientActiveTexture(unit);
-      glTexCoordPointer(2, GL_FLOAT, s, base + layout.texCoords + 8 * set);
+      glTexCoordPointer(2, GL_FLOAT, s, AttributeAt(base, layout.texCoords + 8 * set));
     } else {
       glMultiTexCoord2f(GL_TEXTURE0 + unit, 0.0f, 0.0f);  // a missing set reads (0, 0)
     }
