@@ -5,6 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+// A whole stereo sound converted at once with a windowed-sinc filter (for
+// samples, converted when they are loaded): nothing above the lower of the
+// two rates' halves comes through, so an 8 kHz sample brings no images of
+// itself above 4 kHz. Beyond its ends the sound is taken as silent. The
+// result has round(frames * toRate / fromRate) frames.
+std::vector<float> ResampleWhole(const std::vector<float>& stereo, std::uint32_t fromRate, std::uint32_t toRate);
 
 class LinearResampler {
  public:

@@ -131,19 +131,5 @@ std::vector<float> ConvertWav(const WavInfo& wav, std::uint32_t deviceRate) {
     stereo[f * 2 + 1] = source[f * wav.channels + wav.channels - 1];
   }
   if (wav.sampleRate == deviceRate || wav.frameCount == 0) return stereo;
-
-  LinearResampler resampler;
-  resampler.Configure(wav.sampleRate, deviceRate);
-  // The last frame is fed twice so that the resampler lets go of it.
-  const float lastLeft = stereo[stereo.size() - 2];
-  const float lastRight = stereo[stereo.size() - 1];
-  stereo.push_back(lastLeft);
-  stereo.push_back(lastRight);
-  const std::size_t inFrames = wav.frameCount + 1;
-  std::vector<float> converted(ConvertedFrames(wav, deviceRate) * 2);
-  std::size_t consumed = 0;
-  const std::size_t written =
-      resampler.Process(stereo.data(), inFrames, &consumed, converted.data(), converted.size() / 2);
-  converted.resize(written * 2);
-  return converted;
+  return ResampleWhole(stereo, wav.sampleRate, deviceRate);
 }

@@ -22,7 +22,7 @@ constexpr int kMusicRate = 44100;
 // there the music peaks at about -2.6 dBFS and the bubbling at -17 dBFS,
 // so that the two together stay under -1 dBFS.
 constexpr float kMusicPeak = 0.78f;
-constexpr float kBubblePeak = 5.6f / 127;  // six steps of the 8-bit file, dither included
+constexpr float kBubblePeak = 4.9f / 127;  // six steps of the 8-bit file, dither and carried rounding included
 constexpr float kBubbleRms = 0.0145f;     // -36.8 dBFS
 constexpr int kBubbleRate = 8100;
 constexpr std::size_t kBubbleFrames = 39694;  // about 4.9 s

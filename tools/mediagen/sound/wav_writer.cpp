@@ -40,12 +40,18 @@ std::vector<std::uint8_t> EncodeWav8(const Stereo& sound, int rate) {
   Tag(out, "data");
   Put32(out, dataSize);
   // Eight bits are coarse: a little triangular dither keeps quiet passages
-  // from turning into a buzz.
+  // from turning into a buzz, and each channel's rounding error is carried
+  // into its next sample (noise shaped as 1 + z^-1), which moves the
+  // rounding noise away from the top of the band, where the music is
+  // thinnest, down to where the music is strong.
   Rng rng(476);
-  for (float s : sound.samples) {
-    float dither = (rng.Unit() - rng.Unit()) * 0.5f;
-    float v = std::clamp(s * 127.0f + 128.0f + dither, 0.0f, 255.0f);
-    out.push_back(static_cast<std::uint8_t>(std::lround(v)));
+  float carried[2] = {0, 0};
+  for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+    const float dither = (rng.Unit() - rng.Unit()) * 0.5f;
+    const float wanted = sound.samples[i] * 127.0f + carried[i % 2];
+    const float v = std::clamp(std::round(wanted + dither), -128.0f, 127.0f);
+    carried[i % 2] = std::clamp(v - wanted, -1.0f, 1.0f);
+    out.push_back(static_cast<std::uint8_t>(static_cast<int>(v) + 128));
   }
   return out;
 }
