@@ -5,6 +5,7 @@
 
 #include "graphics/vertex_buffer_pool.h"
 #include "media/media_entry.h"
+#include "media/media_names.h"
 
 #include <cstdlib>
 
@@ -13,7 +14,7 @@ HRESULT ShowLoadingScreen(IDirect3DDevice8* device, int& overlayQuad, UINT& flip
   LoadResourceBlob(blob, kInterfaceArchive);
   void* picture = nullptr;
   std::size_t size = 0;
-  FetchMediaEntry(blob, "Notification\\Loader.jpg", &picture, &size);
+  FetchMediaEntry(blob, media_names::kLoadingPicture, &picture, &size);
   const HRESULT result = DrawLoadingScreen(device, picture, static_cast<UINT>(size), overlayQuad, flipParity, log,
                                            g_vertexBufferPool);
   std::free(picture);

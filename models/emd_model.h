@@ -20,12 +20,12 @@
 // out and the rest of the model loads.
 #pragma once
 
+#include "media/media_fetch.h"
 #include "models/emd_types.h"
 #include "platform/d3d8/d3d8.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class EmdModel {
@@ -43,11 +43,10 @@ class EmdModel {
   HRESULT LoadMesh(const char* path, void* buffer, std::size_t size);
 
   // Loads each material's two textures through the TextureManager (reuse
-  // on), replacing the material's references; fetch(entry name, e.g.
-  // "Texture\stone2.jpg") gives a malloc'd copy of the file and its size,
-  // or false, and a texture it cannot give keeps index -1.
-  using TextureFetch = std::function<bool(const char* entryName, BYTE** data, DWORD* size)>;
-  void LoadModelTextures(const TextureFetch& fetch);
+  // on), replacing the material's references; fetch asks for folder then
+  // name (e.g. "Texture\stone2.jpg"), and a texture it cannot give keeps
+  // index -1.
+  void LoadModelTextures(const MediaFetch& fetch);
 
   // Loads a keyframe animation for the bones of the mesh already loaded;
   // buffer as for LoadMesh. E_FAIL for an unreadable file, a wrong magic or

@@ -11,13 +11,13 @@
 
 #include "core/binary_io.h"
 #include "core/vector_math.h"
+#include "media/media_names.h"
 #include "models/mesh_corners.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr char kTextureFolder[] = "Texture\\";
 constexpr float kMaterialPower = 50.0f;
 
 // Smallest records, used to bound counts before allocating.
@@ -124,8 +124,8 @@ void ReadMaterial(ByteReader& in, EmdMaterial& m) {
   in.String(m.texture.name, sizeof m.texture.name);
   in.String(m.secondTexture.name, sizeof m.secondTexture.name);
   m.hasSecondTexture = m.secondTexture.name[0] != '\0';
-  std::memcpy(m.texture.folder, kTextureFolder, sizeof kTextureFolder);
-  std::memcpy(m.secondTexture.folder, kTextureFolder, sizeof kTextureFolder);
+  std::memcpy(m.texture.folder, media_names::kTextureFolder, sizeof media_names::kTextureFolder);
+  std::memcpy(m.secondTexture.folder, media_names::kTextureFolder, sizeof media_names::kTextureFolder);
   m.material = D3DMATERIAL8{};
   m.material.Diffuse = {diffuse.x, diffuse.y, diffuse.z, 1.0f};
   m.material.Ambient = {ambient.x, ambient.y, ambient.z, 1.0f};

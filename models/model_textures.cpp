@@ -9,18 +9,18 @@ namespace {
 
 // Folder then name, e.g. "Texture\stone2.jpg". A material without a second
 // texture asks for the bare folder, which names no file.
-void LoadTexture(TextureRef& ref, const EmdModel::TextureFetch& fetch) {
+void LoadTexture(TextureRef& ref, const MediaFetch& fetch) {
   const std::string entry = std::string(ref.folder) + ref.name;
-  BYTE* data = nullptr;
-  DWORD size = 0;
+  void* data = nullptr;
+  std::size_t size = 0;
   if (!fetch(entry.c_str(), &data, &size)) return;
-  ref = g_textureManager.LoadTextureFromMemory(data, size, ref.name, ref.folder, true);
+  ref = g_textureManager.LoadTextureFromMemory(data, static_cast<UINT>(size), ref.name, ref.folder, true);
   std::free(data);
 }
 
 }  // namespace
 
-void EmdModel::LoadModelTextures(const TextureFetch& fetch) {
+void EmdModel::LoadModelTextures(const MediaFetch& fetch) {
   for (EmdMaterial& material : materials) {
     LoadTexture(material.texture, fetch);
     LoadTexture(material.secondTexture, fetch);

@@ -1,22 +1,21 @@
 #include "overlay/overlay.h"
 
 #include "graphics/vertex_buffer_pool.h"
+#include "media/media_names.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
-const char* const Overlay::kGlyphFiles[kGlyphCount] = {
-    "digit_0.JPG", "digit_1.JPG", "digit_2.JPG",    "digit_3.JPG",   "digit_4.JPG",
-    "digit_5.JPG", "digit_6.JPG", "digit_7.JPG",    "digit_8.JPG",   "digit_9.JPG",
-    "digit_ddot.JPG", "digit_dot.JPG", "digit_A.JPG", "digit_M.JPG", "digit_P.JPG",
-};
+static_assert(std::size(media_names::kGlyphFiles) == kGlyphCount);
 
 namespace {
-constexpr const char* kGlyphFolder = "Digits\\";
+using media_names::kGlyphFiles;
+using media_names::kGlyphFolder;
 constexpr float kShadowGrowth = 1.07f;  // the darkening copy reaches 7 % further right and down
 }  // namespace
 
-void Overlay::LoadDigitTextures(const Fetch& fetch) {
+void Overlay::LoadDigitTextures(const MediaFetch& fetch) {
   for (int i = 0; i < kGlyphCount; ++i) {
     char path[64];
     std::snprintf(path, sizeof path, "%s%s", kGlyphFolder, kGlyphFiles[i]);

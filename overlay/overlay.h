@@ -5,12 +5,12 @@
 // read over any background.
 #pragma once
 
+#include "media/media_fetch.h"
 #include "media/texture_manager.h"
 #include "overlay/clock_layout.h"
 #include "platform/d3d8/d3d8.h"
 
 #include <cstddef>
-#include <functional>
 
 // What one frame's overlay shows.
 struct OverlayFrame {
@@ -23,14 +23,9 @@ struct OverlayFrame {
 
 class Overlay {
  public:
-  // The glyph files in the "Digits\" folder, by glyph index.
-  static const char* const kGlyphFiles[kGlyphCount];
-
-  // Loads the glyphs; fetch(entry name) hands over a malloc'd copy of an
-  // archive entry and its size, or answers false (that glyph then draws as
-  // a plain rectangle).
-  using Fetch = std::function<bool(const char* entryName, void** data, std::size_t* size)>;
-  void LoadDigitTextures(const Fetch& fetch);
+  // Loads the glyphs (media_names::kGlyphFiles); a glyph fetch cannot give
+  // draws as a plain rectangle.
+  void LoadDigitTextures(const MediaFetch& fetch);
 
   // Draws one glyph in the cell whose top-left corner is (x, y), in
   // fractions of the viewport.

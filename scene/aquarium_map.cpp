@@ -1,13 +1,14 @@
 #include "scene/aquarium_map.h"
 
 #include "core/vector_math.h"
+#include "media/media_names.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr const char* kMeshFolder = "Meshes\\";
+using media_names::kMeshFolder;
 
 constexpr float kFishTurnRate = 12.5f;
 constexpr float kBaseAnimationRate = 100;  // ticks per time unit
@@ -24,7 +25,7 @@ void CopyName(char (&to)[100], const std::string& from) {
 
 // Loads one entry (folder + name) through fetch into the type's model.
 template <typename Load>
-void LoadEntry(const char* folder, const char* name, const MapEntryFetch& fetch, Load load) {
+void LoadEntry(const char* folder, const char* name, const MediaFetch& fetch, Load load) {
   char path[sizeof(ModelType::meshDir) + sizeof(ModelType::meshName)];
   std::snprintf(path, sizeof path, "%s%s", folder, name);
   void* data = nullptr;
@@ -34,8 +35,7 @@ void LoadEntry(const char* folder, const char* name, const MapEntryFetch& fetch,
 
 }  // namespace
 
-bool AquariumMap::LoadMap(const void* buffer, std::size_t size, const MapEntryFetch& fetch,
-                          const EmdModel::TextureFetch& textures) {
+bool AquariumMap::LoadMap(const void* buffer, std::size_t size, const MediaFetch& fetch) {
   MapFile file;
   if (!ReadMapFile(static_cast<const std::uint8_t*>(buffer), size, file)) return false;
   for (const MapInstanceRecord& r : file.instances) {
@@ -55,7 +55,7 @@ bool AquariumMap::LoadMap(const void* buffer, std::size_t size, const MapEntryFe
     CopyName(type.meshName, record.meshName);
     LoadEntry(type.meshDir, type.meshName, fetch,
               [&](void* data, std::size_t n) { type.model.LoadMesh(nullptr, data, n); });
-    type.model.LoadModelTextures(textures);
+    if (fetch) type.model.LoadModelTextures(fetch);
     std::snprintf(type.animDir, sizeof type.animDir, "%s", kMeshFolder);
     CopyName(type.animName, record.animName);
     LoadEntry(type.animDir, type.animName, fetch,

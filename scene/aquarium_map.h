@@ -14,7 +14,6 @@
 #include "scene/map_instance.h"
 
 #include <cstddef>
-#include <functional>
 
 struct ModelType {
   EmdModel model;
@@ -25,19 +24,14 @@ struct ModelType {
   unsigned alphaRef = 0;
 };
 
-// Where the map's meshes and animations come from: fetch(entry name) hands
-// over a malloc'd copy of the entry and its size, or answers false.
-using MapEntryFetch = std::function<bool(const char* entryName, void** data, std::size_t* size)>;
-
 class AquariumMap {
  public:
   // Reads a whole map file and loads every type's mesh, textures and
-  // animation through fetch. A file outside its format (cut short, more
+  // animation through fetch (the meshes' textures too). A file outside its format (cut short, more
   // than 200 instances or 50 types, a name over 99 characters, a type index
   // or path that does not exist) is refused whole: the map stays as it was
   // and the answer is false.
-  bool LoadMap(const void* buffer, std::size_t size, const MapEntryFetch& fetch,
-               const EmdModel::TextureFetch& textures);
+  bool LoadMap(const void* buffer, std::size_t size, const MediaFetch& fetch);
 
   // Turns motion on and puts every instance with a path at the start of
   // its first segment, facing along the path.

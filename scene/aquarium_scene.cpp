@@ -2,10 +2,12 @@
 
 #include "graphics/vertex_buffer_pool.h"
 #include "media/desktop_dib.h"
+#include "media/media_names.h"
 #include "paths/camera.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -29,13 +31,13 @@ TextureRef CreateDesktopTexture(const DesktopBitmap* bitmap) {
 
 }  // namespace
 
-void AquariumScene::LoadScene(IDirect3DDevice8* /*device*/, const MapEntryFetch& fetch,
+void AquariumScene::LoadScene(IDirect3DDevice8* /*device*/, const MediaFetch& fetch,
                               const DesktopBitmap* desktopImage, std::uint32_t seed) {
   random.Seed(seed);
 
   void* data = nullptr;
   std::size_t size = 0;
-  if (fetch && fetch("Data/Cam_Tracks.evd", &data, &size)) {
+  if (fetch && fetch(media_names::kTracks, &data, &size)) {
     tracks.LoadTracks(nullptr, data, size);
     std::free(data);
   }
@@ -43,17 +45,9 @@ void AquariumScene::LoadScene(IDirect3DDevice8* /*device*/, const MapEntryFetch&
   tracks.StartPath(0, 0);
 
   map.tracks = &tracks;
-  if (fetch && fetch("Data/Map.emp", &data, &size)) {
+  if (fetch && fetch(media_names::kMap, &data, &size)) {
     // Textures come from the same archive as the meshes.
-    EmdModel::TextureFetch textures = [&fetch](const char* name, BYTE** out, DWORD* outSize) {
-      void* d = nullptr;
-      std::size_t n = 0;
-      if (!fetch(name, &d, &n)) return false;
-      *out = static_cast<BYTE*>(d);
-      *outSize = static_cast<DWORD>(n);
-      return true;
-    };
-    map.LoadMap(data, size, fetch, textures);
+    map.LoadMap(data, size, fetch);
     std::free(data);
   }
   map.PlacePopulation();
@@ -61,9 +55,10 @@ void AquariumScene::LoadScene(IDirect3DDevice8* /*device*/, const MapEntryFetch&
   emitters = BubbleEmitters{};
   if (switches.bubblesOn) {
     bubbles.InitBubbles(kBubbleCapacity);
-    if (fetch && fetch("Texture/Bubbles.jpg", &data, &size)) {
-      bubbles.texture =
-          g_textureManager.LoadTextureFromMemory(data, static_cast<UINT>(size), "Bubbles.jpg", "Texture/", true);
+    const std::string bubbleEntry = std::string(media_names::kBubbleFolder) + media_names::kBubbleTexture;
+    if (fetch && fetch(bubbleEntry.c_str(), &data, &size)) {
+      bubbles.texture = g_textureManager.LoadTextureFromMemory(data, static_cast<UINT>(size), media_names::kBubbleTexture,
+                                                               media_names::kBubbleFolder, true);
       std::free(data);
     }
   }

@@ -31,7 +31,7 @@ class AquariumScene {
   // Loads the paths, the map and its models, the bubbles and the
   // background from media archive 453 (fetch reads its entries), seeding
   // the bubbles with `seed`.
-  void LoadScene(IDirect3DDevice8* device, const MapEntryFetch& fetch, const DesktopBitmap* desktopImage,
+  void LoadScene(IDirect3DDevice8* device, const MediaFetch& fetch, const DesktopBitmap* desktopImage,
                  std::uint32_t seed);
   // Moves the water, the population and the bubbles on and sets the view.
   void AdvanceFrame(IDirect3DDevice8* device, float elapsedMs);

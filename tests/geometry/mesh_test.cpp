@@ -236,7 +236,7 @@ TEST(MeshFile, ReadsTheNamedFileWhenNoBufferIsGiven) {
 TEST(ModelTextures, AskForFolderAndNameAndKeepMinusOneWhenMissing) {
   EmdModel model = Read(WriteMesh(SphereModel("stone2.jpg")));
   std::vector<std::string> asked;
-  model.LoadModelTextures([&](const char* name, BYTE**, DWORD*) {
+  model.LoadModelTextures([&](const char* name, void**, std::size_t*) {
     asked.push_back(name);
     return false;
   });

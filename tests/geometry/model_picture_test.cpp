@@ -129,14 +129,14 @@ class ModelPicture : public ::testing::Test {
     source.objects.push_back(UvSphere());
     const std::vector<std::uint8_t> file = WriteMesh(source);
     ASSERT_EQ(model.LoadMesh(nullptr, fixtures::MallocCopy(file), file.size()), S_OK);
-    model.LoadModelTextures([](const char* name, BYTE** data, DWORD* size) {
+    model.LoadModelTextures([](const char* name, void** data, std::size_t* size) {
       const std::string entry = name;
       std::vector<std::uint8_t> bytes;
       if (entry == "Texture\\green.bmp") bytes = SolidBmp(16, 40, 220, 40);
       if (entry == "Texture\\glass.tga") bytes = HalfClearTga(16);
       if (bytes.empty()) return false;
-      *data = static_cast<BYTE*>(fixtures::MallocCopy(bytes));
-      *size = static_cast<DWORD>(bytes.size());
+      *data = fixtures::MallocCopy(bytes);
+      *size = bytes.size();
       return true;
     });
   }

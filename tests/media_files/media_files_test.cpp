@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include "built_media.h"
 #include "graphics/vertex_buffer_pool.h"
+#include "media/media_names.h"
 #include "media/texture_manager.h"
 #include "models/emd_model.h"
 #include "paths/track_set.h"
@@ -305,6 +309,19 @@ TEST_F(MediaFilesTest, PathsAreClosedSmoothLoopsInsideTheWaterClearOfTheWalls) {
     }
   }
   delete tracks;
+}
+
+// The loose files the generator writes under their shared names are the
+// ones the resource manifest embeds.
+TEST(MediaNames, EveryLooseFileIsOneTheResourceManifestEmbeds) {
+  std::ifstream manifest(OCELOFT_SOURCE_DIR "/resources/manifest.txt");
+  ASSERT_TRUE(manifest.good());
+  const std::string text((std::istreambuf_iterator<char>(manifest)), std::istreambuf_iterator<char>());
+  for (const char* name : {media_names::kPreviewBitmap, media_names::kDialogBitmap, media_names::kAboutBitmap,
+                           media_names::kIcon, media_names::kMusicIntro, media_names::kMusicLoop,
+                           media_names::kBubblingSound}) {
+    EXPECT_NE(text.find(std::string("@BUILD@/media/tree/") + name + " "), std::string::npos) << name;
+  }
 }
 
 }  // namespace

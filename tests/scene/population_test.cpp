@@ -56,15 +56,14 @@ struct Population {
     file.instances = instances;
     std::vector<std::uint8_t> emp = WriteMapFile(file);
     map->tracks = tracks.get();
-    MapEntryFetch fetch = [this](const char* name, void** data, std::size_t* size) {
+    MediaFetch fetch = [this](const char* name, void** data, std::size_t* size) {
       auto found = files.find(name);
       if (found == files.end()) return false;
       *data = fixtures::MallocCopy(found->second);
       *size = found->second.size();
       return true;
     };
-    EmdModel::TextureFetch textures = [](const char*, BYTE**, DWORD*) { return false; };
-    EXPECT_TRUE(map->LoadMap(emp.data(), emp.size(), fetch, textures));
+    EXPECT_TRUE(map->LoadMap(emp.data(), emp.size(), fetch));
     map->PlacePopulation();
   }
   ~Population() { device->Release(); }
@@ -177,7 +176,7 @@ TEST(Population, AMapNamingAPathThatDoesNotExistIsRefused) {
   std::vector<std::uint8_t> emp = WriteMapFile(file);
   auto fresh = std::make_unique<AquariumMap>();
   fresh->tracks = p.tracks.get();
-  EXPECT_FALSE(fresh->LoadMap(emp.data(), emp.size(), nullptr, nullptr));
+  EXPECT_FALSE(fresh->LoadMap(emp.data(), emp.size(), nullptr));
   EXPECT_EQ(fresh->instanceCount, 0);
   EXPECT_EQ(fresh->typeCount, 0);
 }

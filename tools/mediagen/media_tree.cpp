@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <future>
+#include <iterator>
+#include <string>
 
+#include "media/media_names.h"
 #include "paths/track_writer.h"
 #include "tools/mediagen/core/output.h"
 #include "tools/mediagen/creatures/fish.h"
@@ -20,21 +23,33 @@ namespace mediagen {
 
 namespace {
 
+// Where an entry of archive 452 or 453 lies in the media tree.
+std::string InArchive(const char* archive, std::string entry) {
+  for (char& c : entry)
+    if (c == '\\') c = '/';
+  return std::string(archive) + "/" + entry;
+}
+
 bool WriteModel(const Output& out, const std::string& name, const Model& model) {
-  bool ok = out.WriteBytes("453/Meshes/" + name + ".EMD", ExportMesh(model));
-  return out.WriteBytes("453/Meshes/" + name + ".ESA", ExportAnimation(model)) && ok;
+  const std::string folder = InArchive("453", media_names::kMeshFolder);
+  bool ok = out.WriteBytes(folder + name + ".EMD", ExportMesh(model));
+  return out.WriteBytes(folder + name + ".ESA", ExportAnimation(model)) && ok;
 }
 
 bool WriteTexture(const Output& out, const std::string& name, const Image& image) {
-  std::string path = out.Path("453/Texture/" + name);
+  std::string path = out.Path(InArchive("453", media_names::kTextureFolder) + name);
   bool tga = name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0;
   return tga ? WriteTga(image, path) : WriteJpeg(image, path, 90);
 }
 
 bool WriteOverlayPictures(const Output& out) {
-  bool ok = WriteJpeg(MakeBubbleSprite(), out.Path("453/Texture/Bubbles.jpg"), 92);
-  for (const GlyphFile& g : kGlyphFiles)
-    ok = WriteJpeg(MakeClockGlyph(g.character), out.Path(std::string("452/Digits/") + g.fileName), 94) && ok;
+  bool ok = WriteJpeg(MakeBubbleSprite(),
+                      out.Path(InArchive("453", media_names::kBubbleFolder) + media_names::kBubbleTexture), 92);
+  static_assert(std::size(media_names::kGlyphFiles) == sizeof kGlyphCharacters - 1);
+  for (std::size_t i = 0; i < std::size(media_names::kGlyphFiles); ++i) {
+    const std::string entry = std::string(media_names::kGlyphFolder) + media_names::kGlyphFiles[i];
+    ok = WriteJpeg(MakeClockGlyph(kGlyphCharacters[i]), out.Path(InArchive("452", entry.c_str())), 94) && ok;
+  }
   return ok;
 }
 
@@ -94,20 +109,20 @@ bool GenerateMediaTree(const std::string& outDir) {
   std::vector<V3> starts;
   for (const TrackPath& p : paths) starts.push_back({p.points[0].position.x, p.points[0].position.y, p.points[0].position.z});
   MapFile map = MakeAquariumMap(models, starts);
-  ok = out.WriteBytes("453/Data/Cam_Tracks.evd", WriteTracks(paths)) && ok;
-  ok = out.WriteBytes("453/Data/Map.emp", WriteMapFile(map)) && ok;
+  ok = out.WriteBytes(InArchive("453", media_names::kTracks), WriteTracks(paths)) && ok;
+  ok = out.WriteBytes(InArchive("453", media_names::kMap), WriteMapFile(map)) && ok;
 
   // The pictures that show the aquarium are renders of it.
   AquariumParts parts{&tank, &fish, &fishTextures, &starfish, &paths, &map};
   Image scene = RenderAquarium(parts, 1024, 768, 0.15f);
-  ok = WriteJpeg(MakeLoadingPicture(scene), out.Path("452/Notification/Loader.jpg"), 90) && ok;
+  ok = WriteJpeg(MakeLoadingPicture(scene), out.Path(InArchive("452", media_names::kLoadingPicture)), 90) && ok;
   Image small = RenderAquarium(parts, 600, 460, 0.55f);
-  ok = WriteBmp(MakePreviewBitmap(small), out.Path("bitmaps/preview.bmp")) && ok;
-  ok = WriteBmp(MakeDialogBitmap(RenderAquarium(parts, 760, 576, 0.8f)), out.Path("bitmaps/dialog.bmp")) && ok;
+  ok = WriteBmp(MakePreviewBitmap(small), out.Path(media_names::kPreviewBitmap)) && ok;
+  ok = WriteBmp(MakeDialogBitmap(RenderAquarium(parts, 760, 576, 0.8f)), out.Path(media_names::kDialogBitmap)) && ok;
   Image portrait = Portrait(fish[0], fishTextures[0]);
-  ok = WriteBmp(MakeAboutBitmap(portrait), out.Path("bitmaps/about.bmp")) && ok;
+  ok = WriteBmp(MakeAboutBitmap(portrait), out.Path(media_names::kAboutBitmap)) && ok;
   ok = WriteIcon({MakeIconPicture(portrait, 48), MakeIconPicture(portrait, 32), MakeIconPicture(portrait, 16)},
-                 out.Path("icon/oceloft.ico")) && ok;
+                 out.Path(media_names::kIcon)) && ok;
 
   ok = soundJob.get() && ok;
   if (!ok) std::fprintf(stderr, "mediagen: could not write the media below %s\n", outDir.c_str());

@@ -17,6 +17,7 @@
 #include "graphics/aquarium_device_state.h"
 #include "graphics/vertex_buffer_pool.h"
 #include "media/media_archive.h"
+#include "media/media_names.h"
 #include "media/texture_manager.h"
 #include "models/emd_model.h"
 #include "paths/camera.h"
@@ -100,22 +101,29 @@ struct Gallery {
   }
 
   bool Load() {
-    std::vector<std::uint8_t> bytes = media453.Bytes("Data/Map.emp");
+    std::vector<std::uint8_t> bytes = media453.Bytes(media_names::kMap);
     if (!ReadMapFile(bytes.data(), bytes.size(), map)) return false;
-    bytes = media453.Bytes("Data/Cam_Tracks.evd");
+    bytes = media453.Bytes(media_names::kTracks);
     if (tracks->LoadTracks(nullptr, bytes.data(), bytes.size()) != S_OK) return false;
     for (const MapTypeRecord& type : map.types) {
       auto* m = new EmdModel();
       BYTE* data = nullptr;
       DWORD size = 0;
-      if (media453.Extract("Meshes\\" + type.meshName, &data, &size)) m->LoadMesh(nullptr, data, size);
+      if (media453.Extract(media_names::kMeshFolder + type.meshName, &data, &size)) m->LoadMesh(nullptr, data, size);
       // The names, before loading the textures puts the manager's records
       // in their place.
       for (const EmdMaterial& mat : m->materials)
         for (const TextureRef* ref : {&mat.texture, &mat.secondTexture})
-          if (ref->name[0]) textureNames.push_back(std::string("Texture\\") + ref->name);
-      m->LoadModelTextures([this](const char* name, BYTE** d, DWORD* s) { return media453.Extract(name, d, s); });
-      if (media453.Extract("Meshes\\" + type.animName, &data, &size)) m->LoadAnimation(nullptr, data, size);
+          if (ref->name[0]) textureNames.push_back(std::string(media_names::kTextureFolder) + ref->name);
+      m->LoadModelTextures([this](const char* name, void** d, std::size_t* s) {
+        BYTE* bytes = nullptr;
+        DWORD count = 0;
+        const bool found = media453.Extract(name, &bytes, &count);
+        *d = bytes;
+        *s = count;
+        return found;
+      });
+      if (media453.Extract(media_names::kMeshFolder + type.animName, &data, &size)) m->LoadAnimation(nullptr, data, size);
       models.push_back(m);
     }
     return true;
