@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/media_archive/sample_data.h"
+#include "tools/rarpack/archive_writer.h"
 
 namespace {
 
@@ -132,6 +133,50 @@ TEST_F(IndependentReaders, AcceptCompressedStoredAndSolidArchives) {
     const std::string listing = Output(std::string(RARPACK_PATH) + " l " + archive);
     EXPECT_NE(listing.find("Meshes\\repeats.bin\t200000\t200000\t"), std::string::npos) << listing;
     CheckArchive(archive, *solid != 0);
+  }
+}
+
+// Solid streams that hold empty entries, packed in the order given rather
+// than the order rarpack's archives use (empty files before the stream):
+// the packer's promise is that any entry comes back, wherever it stands.
+TEST_F(IndependentReaders, ReadEmptyEntriesInsideASolidStream) {
+  const Bytes text = Text(9000, 30);
+  const struct {
+    const char* name;
+    std::vector<Bytes> contents;
+    // unar loses a solid stream at an empty entry inside it (whatever that
+    // entry's data), which is why rarpack puts empty files before the stream.
+    bool unarFollows;
+  } streams[] = {
+      {"empty-then-byte.rar", {{}, {0x8d}}, true},  // the fuzzer's input 0x8d
+      {"empty-between.rar", {text, {}, Bytes(1, 0x5A), {}, text}, false},
+  };
+  for (const auto& stream : streams) {
+    std::vector<rarpack::ArchiveEntry> entries;
+    for (std::size_t i = 0; i < stream.contents.size(); ++i) {
+      entries.push_back({"e" + std::to_string(i) + ".bin", false, stream.contents[i], 0, false});
+    }
+    rarpack::PackSettings settings;
+    settings.solid = true;
+    rarpack::Rar20Packer packer(settings);
+    std::vector<rarpack::PackedEntry> packed;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const Bytes& data = entries[i].data;
+      rarpack::PackedEntry p{&entries[i], packer.Pack(data.data(), static_cast<std::uint32_t>(data.size()), i > 0),
+                             rar::kMethodNormal, static_cast<std::uint16_t>(i > 0 ? rar::kEntrySolid : 0)};
+      packed.push_back(std::move(p));
+    }
+    const fs::path archive = dir_ / stream.name;
+    Write(archive, rarpack::WritePackedArchive(packed, true));
+    EXPECT_EQ(Shell(std::string(RARPACK_PATH) + " t " + archive.string()), 0) << stream.name;
+    if (!Have("unar")) {
+      ADD_FAILURE() << "unar is missing (Debian package unar)";
+      continue;
+    }
+    if (!stream.unarFollows) continue;
+    const fs::path out = dir_ / ("out-" + std::string(stream.name));
+    ASSERT_EQ(Shell("unar -q -f -D -o " + out.string() + " " + archive.string()), 0) << stream.name;
+    for (const rarpack::ArchiveEntry& e : entries) EXPECT_TRUE(Read(out / e.name) == e.data) << stream.name << ": " << e.name;
   }
 }
 

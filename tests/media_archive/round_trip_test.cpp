@@ -121,4 +121,27 @@ TEST(RoundTrip, SolidStreamCarriesStateFromEntryToEntry) {
   EXPECT_LT(solid.packedSizes[2] * 20, separate.packedSizes[2]);
 }
 
+TEST(RoundTrip, EmptyEntriesKeepTheSolidStreamGoing) {
+  // An empty entry starts a stream with tables the next entry switches
+  // from, and one in mid-stream leaves the state as it was.
+  const Bytes text = Text(9000, 24);
+  const struct {
+    const char* name;
+    std::vector<Bytes> entries;
+  } streams[] = {
+      {"empty, then one byte (fuzz input 0x8d)", {{}, {0x8d}}},
+      {"empty, then text", {{}, text}},
+      {"empty between non-empty ones", {text, {}, Pcm(5000, 2, false, 25), {}, {}, text}},
+      {"only empty entries", {{}, {}, {}}},
+  };
+  for (const auto& stream : streams) {
+    for (const bool solid : {true, false}) {
+      const Decoded d = RoundTrip(stream.entries, solid);
+      for (std::size_t i = 0; i < stream.entries.size(); ++i) {
+        EXPECT_TRUE(d.entries[i] == stream.entries[i]) << stream.name << (solid ? ", solid" : "") << ", entry " << i;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -41,13 +41,6 @@ std::uint16_t DictionaryFor(std::uint32_t longestDistance) {
   return DictionaryBits(4);
 }
 
-struct PackedEntry {
-  const ArchiveEntry* entry;
-  std::vector<std::uint8_t> packed;
-  std::uint8_t method = kMethodStored;
-  std::uint16_t flags = 0;
-};
-
 }  // namespace
 
 std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries, const ArchiveOptions& options) {
@@ -108,11 +101,15 @@ std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries,
     }
   }
 
+  return WritePackedArchive(packed, options.solid);
+}
+
+std::vector<std::uint8_t> WritePackedArchive(const std::vector<PackedEntry>& packed, bool solid) {
   std::vector<std::uint8_t> out(kMarker, kMarker + kMarkerSize);
   const std::size_t main = out.size();
   Put16(out, 0);
   out.push_back(kMainBlock);
-  Put16(out, options.solid ? kArchiveSolid : 0);
+  Put16(out, solid ? kArchiveSolid : 0);
   Put16(out, kMainHeaderSize);
   Put16(out, 0);
   Put32(out, 0);

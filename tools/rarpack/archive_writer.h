@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "media/rar/archive_format.h"
 #include "tools/rarpack/rar20_packer.h"
 
 namespace rarpack {
@@ -25,6 +26,18 @@ struct ArchiveOptions {
 };
 
 std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries, const ArchiveOptions& options);
+
+// An entry as the archive holds it: the packed bytes, the method and the
+// header flags (solid, dictionary size, directory).
+struct PackedEntry {
+  const ArchiveEntry* entry;
+  std::vector<std::uint8_t> packed;
+  std::uint8_t method = rar::kMethodStored;
+  std::uint16_t flags = 0;
+};
+
+// The archive of entries already packed, in the order given.
+std::vector<std::uint8_t> WritePackedArchive(const std::vector<PackedEntry>& entries, bool solid);
 
 // The MS-DOS form (local time, two-second steps) of a time in seconds
 // since 1970; times before 1980 become its first second.

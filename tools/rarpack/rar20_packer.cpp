@@ -209,8 +209,12 @@ struct Rar20Packer::Impl {
     std::vector<Segment> segments = Decide(start, start + size);
     audio.currentChannel = channelBefore;
     std::vector<Run> runs = Group(segments);
+    // A fresh entry always begins with a table set, which the decoder reads
+    // even when the entry holds no bytes; in a solid stream those tables
+    // must give the next entry its table switch.
+    if (runs.empty() && !continueStream) runs.emplace_back();
     BitWriter out;
-    if (size > 0) Emit(out, runs, continueStream);
+    if (!runs.empty()) Emit(out, runs, continueStream);
     out.Flush();
     // Readers that look ahead by up to 16 bits want bytes after the last
     // code; two do, and they are too few to be taken for one more code.
