@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "media/rar/rar20_unpacker.h"
@@ -26,19 +27,36 @@ void Check(rarpack::Rar20Packer& packer, rar::Rar20Unpacker& unpacker, std::vect
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // One packer for all runs: every input starts a fresh stream, and its
-  // matches never reach back into earlier inputs, so runs stay
+  // The first byte picks the packer's choices, the rest is packed. The
+  // optimal parser costs a few microseconds a byte under the sanitizers,
+  // so inputs stay short; segments of 128 bytes still give them several
+  // table sets, and the stream's state still crosses from entry to entry.
+  if (size < 1) return 0;
+  if (size > 301) return -1;
+  const std::uint8_t choice = data[0] & 7;
+  ++data;
+  --size;
+  // Packers for all runs, by choice: every input starts a fresh stream
+  // whose matches never reach back into earlier inputs, so runs stay
   // independent without paying for the match finder's tables each time.
-  static rarpack::Rar20Packer packer([] {
+  // A packer keeps every byte it was fed, so it is renewed now and then.
+  static std::unique_ptr<rarpack::Rar20Packer> packers[8];
+  static std::size_t fed[8];
+  if (!packers[choice] || fed[choice] > (16u << 20)) {
     rarpack::PackSettings settings;
     settings.solid = true;
-    settings.segmentSize = 4096;  // small inputs still meet several segments
-    return settings;
-  }());
+    settings.segmentSize = (choice & 4) != 0 ? 64 : 4096;
+    settings.optimalParsing = (choice & 1) != 0;
+    settings.tryAudio = (choice & 2) != 0;
+    settings.chainLimit = (choice & 4) != 0 ? 128 : 8;
+    packers[choice] = std::make_unique<rarpack::Rar20Packer>(settings);
+    fed[choice] = 0;
+  }
+  fed[choice] += size;
   static std::vector<BYTE> window(rar::kWindowSize);
   rar::Rar20Unpacker unpacker;
   const std::size_t half = size / 2;
-  Check(packer, unpacker, window, data, half, false);
-  Check(packer, unpacker, window, data + half, size - half, true);
+  Check(*packers[choice], unpacker, window, data, half, false);
+  Check(*packers[choice], unpacker, window, data + half, size - half, true);
   return 0;
 }
