@@ -1,31 +1,39 @@
 #include "platform/registry/registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/registry/registry_document.h"
 
 struct RegistryKey {
   std::string path;
   bool writable = false;
-  bool unwritten = false;      // values set (or the key created) since the last write
-  RegistryKeyRecord view;      // the key as this handle sees it
-  RegistryKeyRecord changes;   // what this handle has set, to merge into the file
+  bool unwritten = false;  // values set (or the key created) since the last write
+  // What this handle has set, by folded name: read back through it, and
+  // merged into the file when it writes.
+  std::map<std::string, std::pair<std::string, DWORD>> changes;
 };
 
 namespace {
 
 constexpr const char* kRootName = "HKEY_CURRENT_USER";
+constexpr const char* kFileName = "registry.reg";
+// A settings file is a few kilobytes; anything near this is not one.
+constexpr off_t kMaxFileSize = 8 << 20;
 
 std::optional<std::filesystem::path> RegistryFilePath() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -37,18 +45,153 @@ std::optional<std::filesystem::path> RegistryFilePath() {
     if (home == nullptr || home[0] == '\0') return std::nullopt;
     folder = std::filesystem::path(home) / ".config";
   }
-  return folder / "oceloft" / "registry.reg";
+  return folder / "oceloft" / kFileName;
 }
 
-// The file's keys; an empty document when it is missing, unreadable or damaged.
-RegistryDocument ReadRegistryFile() {
+void Report(const std::filesystem::path& path, const char* what) {
+  std::fprintf(stderr, "oceloft: settings file %s: %s\n", path.c_str(), what);
+}
+
+std::string Lowered(const char* name) {
+  std::string folded = name != nullptr ? name : "";
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+// What is at the file's place: nothing, a file we read, or something we
+// neither read nor replace (a folder, a device, a pipe, a file too large
+// or unreadable).
+struct FileState {
+  enum Kind { kAbsent, kRead, kRefused } kind = kAbsent;
+  std::string text;
+  struct stat identity {};
+};
+
+bool SameIdentity(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Looks at the file without opening anything but a regular file: a link
+// may lead to one, but never into a device or a pipe, and the open itself
+// never waits (O_NONBLOCK) in case the file changed in between. The read
+// stops at the size limit whatever the file claims.
+FileState ReadSettingsFile(const std::filesystem::path& path) {
+  FileState state;
+  struct stat before {};
+  if (stat(path.c_str(), &before) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      state.kind = FileState::kRefused;
+      Report(path, std::strerror(errno));
+    }
+    return state;
+  }
+  state.kind = FileState::kRefused;
+  state.identity = before;
+  if (!S_ISREG(before.st_mode)) {
+    Report(path, "not a regular file; settings read as absent");
+    return state;
+  }
+  if (before.st_size > kMaxFileSize) {
+    Report(path, "larger than 8 MiB; settings read as absent");
+    return state;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    Report(path, std::strerror(errno));
+    return state;
+  }
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != before.st_dev ||
+      opened.st_ino != before.st_ino) {
+    Report(path, "changed while it was opened; settings read as absent");
+    close(fd);
+    return state;
+  }
+  // What the file holds now, a little more if it grew, never more than
+  // one byte past the limit.
+  std::string text;
+  std::size_t done = 0;
+  bool failed = false;
+  for (;;) {
+    if (done == text.size()) {
+      if (done > static_cast<std::size_t>(kMaxFileSize)) break;
+      const std::size_t room = std::max<std::size_t>(static_cast<std::size_t>(opened.st_size) + 1, 2 * done);
+      text.resize(std::min<std::size_t>(room, static_cast<std::size_t>(kMaxFileSize) + 1));
+    }
+    const ssize_t n = read(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Report(path, std::strerror(errno));
+      failed = true;
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  if (failed) return state;
+  if (done > static_cast<std::size_t>(kMaxFileSize)) {
+    Report(path, "larger than 8 MiB; settings read as absent");
+    return state;
+  }
+  text.resize(done);
+  state.kind = FileState::kRead;
+  state.text = std::move(text);
+  state.identity = opened;
+  return state;
+}
+
+RegistryDocument ParseSettings(const std::filesystem::path& path, const std::string& text) {
+  std::vector<std::size_t> skipped;
+  RegistryDocument document = RegistryDocument::Parse(text, &skipped);
+  for (std::size_t i = 0; i < skipped.size() && i < 20; ++i) {
+    std::fprintf(stderr, "oceloft: settings file %s, line %zu: not understood, skipped\n", path.c_str(), skipped[i]);
+  }
+  if (skipped.size() > 20) {
+    std::fprintf(stderr, "oceloft: settings file %s: %zu more lines skipped\n", path.c_str(), skipped.size() - 20);
+  }
+  return document;
+}
+
+// The file as parsed, kept for the run: parsed again only when the file
+// itself changed (another identity, size or time).
+struct Cache {
+  std::filesystem::path path;
+  bool valid = false;
+  FileState::Kind kind = FileState::kAbsent;
+  struct stat identity {};
+  RegistryDocument document;
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+const RegistryDocument& CurrentDocument() {
+  Cache& cache = TheCache();
   const auto path = RegistryFilePath();
-  if (!path) return {};
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return {};
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {};
-  return RegistryDocument::Parse(text).value_or(RegistryDocument{});
+  if (!path) {
+    cache = Cache{};
+    return cache.document;
+  }
+  struct stat now {};
+  const bool exists = stat(path->c_str(), &now) == 0;
+  if (cache.valid && cache.path == *path &&
+      ((!exists && cache.kind == FileState::kAbsent) ||
+       (exists && cache.kind != FileState::kAbsent && SameIdentity(now, cache.identity)))) {
+    return cache.document;
+  }
+  FileState state = ReadSettingsFile(*path);
+  cache.path = *path;
+  cache.valid = true;
+  cache.kind = state.kind;
+  cache.identity = state.identity;
+  cache.document = state.kind == FileState::kRead ? ParseSettings(*path, state.text) : RegistryDocument{};
+  return cache.document;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -64,38 +207,128 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// A temporary file of ours: the file's name, a dot and the six characters
+// mkstemp makes of the template below. Six lower-case letters could be a
+// name a person chose ("registry.reg.backup"), so at least one of the six
+// must be a capital or a digit; mkstemp's choice is nearly always so.
+bool IsTemporaryName(const char* name) {
+  const std::size_t base = std::strlen(kFileName);
+  if (std::strncmp(name, kFileName, base) != 0 || name[base] != '.' || std::strlen(name) != base + 7) return false;
+  bool chosen = false;
+  for (std::size_t i = base + 1; i < base + 7; ++i) {
+    const char c = name[i];
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool other = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!lower && !other) return false;
+    chosen = chosen || other;
+  }
+  return chosen;
+}
+
+// Removes the temporary files that saves killed before their rename left
+// behind. Called with the folder locked: every save holds that lock for as
+// long as its temporary file exists, so any such file found is stray.
+void RemoveStrayTemporaries(int folder) {
+  const int copy = dup(folder);
+  if (copy < 0) return;
+  DIR* dir = fdopendir(copy);
+  if (dir == nullptr) {
+    close(copy);
+    return;
+  }
+  std::vector<std::string> strays;
+  while (const dirent* entry = readdir(dir)) {
+    if (IsTemporaryName(entry->d_name)) strays.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  for (const std::string& name : strays) unlinkat(folder, name.c_str(), 0);
+}
+
+// The folder, opened and locked for one save; unlocked when closed.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder)
+      : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // Replaces the file with `text`: a new file beside it, synced, renamed
 // over the old one, then the folder synced so the rename itself survives.
-bool ReplaceRegistryFile(const std::string& text) {
-  const auto path = RegistryFilePath();
-  if (!path) return false;
-  std::error_code error;
-  std::filesystem::create_directories(path->parent_path(), error);
-  std::string temporary = path->string() + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
+bool ReplaceRegistryFile(const std::filesystem::path& path, int folder, const std::string& text) {
+  // A name the next save recognises as ours should this one be killed.
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = path.string() + ".XXXXXX";
+    fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    if (!IsTemporaryName(std::filesystem::path(temporary).filename().c_str())) {
+      close(fd);
+      unlink(temporary.c_str());
+      fd = -1;
+    }
+  }
   if (fd < 0) return false;
   const bool written = WriteAll(fd, text) && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), path->c_str()) != 0) {
+  if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
     unlink(temporary.c_str());
     return false;
   }
-  const int folder = open(path->parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
+  fsync(folder);
   return true;
 }
 
 bool IsOpenKey(HKEY key) { return key != nullptr && key != HKEY_CURRENT_USER; }
 
+// Reads the file again, puts the handle's values into it and replaces it.
+// A file that is there but cannot be read (or is no regular file) is left
+// alone: replacing it would lose what it holds.
 LONG WriteChanges(HKEY key) {
   if (!key->unwritten) return ERROR_SUCCESS;
-  RegistryDocument document = ReadRegistryFile();
-  RegistryKeyRecord& record = document.AddKey(key->path);
-  for (const RegistryValue& value : key->changes.values) RegistryDocument::SetValue(record, value.name, value.data);
-  if (!ReplaceRegistryFile(document.Serialize())) return ERROR_WRITE_FAULT;
+  const auto path = RegistryFilePath();
+  if (!path) return ERROR_WRITE_FAULT;
+  std::error_code error;
+  std::filesystem::create_directories(path->parent_path(), error);
+  FolderLock lock(path->parent_path());
+  if (lock.fd() < 0) return ERROR_WRITE_FAULT;
+  RemoveStrayTemporaries(lock.fd());
+  const FileState state = ReadSettingsFile(*path);
+  if (state.kind == FileState::kRefused) {
+    Report(*path, "left as it is; settings not saved");
+    return ERROR_WRITE_FAULT;
+  }
+  RegistryDocument document =
+      state.kind == FileState::kRead ? RegistryDocument::Parse(state.text) : RegistryDocument{};
+  document.AddKey(key->path);
+  for (const auto& [folded, value] : key->changes) document.SetDword(key->path, value.first, value.second);
+  const std::string text = document.Serialize();
+  if (!ReplaceRegistryFile(*path, lock.fd(), text)) return ERROR_WRITE_FAULT;
   key->unwritten = false;
+  // The next open finds the file as written without parsing it again.
+  Cache& cache = TheCache();
+  struct stat written {};
+  if (stat(path->c_str(), &written) == 0) {
+    cache.path = *path;
+    cache.valid = true;
+    cache.kind = FileState::kRead;
+    cache.identity = written;
+    cache.document = std::move(document);
+  } else {
+    cache.valid = false;
+  }
   return ERROR_SUCCESS;
 }
 
@@ -118,23 +351,28 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, DWORD ac
     path += subKey;
   }
 
-  const RegistryDocument document = ReadRegistryFile();
-  const RegistryKeyRecord* existing = document.FindKey(path);
+  const RegistryDocument& document = CurrentDocument();
+  const bool existing = document.HasKey(path);
   auto* opened = new RegistryKey;
-  opened->path = existing != nullptr ? existing->path : path;
+  opened->path = document.KeyPath(path);
   opened->writable = (access & KEY_SET_VALUE) != 0;
-  if (existing != nullptr) opened->view = *existing;
   // A new key comes into the file with the first write through a writing handle.
-  opened->unwritten = existing == nullptr && opened->writable;
-  if (disposition != nullptr) *disposition = existing != nullptr ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+  opened->unwritten = !existing && opened->writable;
+  if (disposition != nullptr) *disposition = existing ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
   *result = opened;
   return ERROR_SUCCESS;
 }
 
 LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
   if (!IsOpenKey(key)) return ERROR_INVALID_HANDLE;
-  const RegistryValue* value = RegistryDocument::FindValue(key->view, name != nullptr ? name : "");
-  if (value == nullptr) return ERROR_FILE_NOT_FOUND;
+  std::optional<DWORD> value;
+  const auto change = key->changes.find(Lowered(name));
+  if (change != key->changes.end()) {
+    value = change->second.second;
+  } else {
+    value = CurrentDocument().FindDword(key->path, name != nullptr ? name : "");
+  }
+  if (!value) return ERROR_FILE_NOT_FOUND;
   if (type != nullptr) *type = REG_DWORD;
   if (data == nullptr) {
     if (size != nullptr) *size = 4;
@@ -145,7 +383,7 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* dat
     *size = 4;
     return ERROR_MORE_DATA;
   }
-  std::memcpy(data, &value->data, 4);
+  std::memcpy(data, &*value, 4);
   *size = 4;
   return ERROR_SUCCESS;
 }
@@ -157,8 +395,9 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* d
   DWORD value = 0;
   std::memcpy(&value, data, 4);
   const char* valueName = name != nullptr ? name : "";
-  RegistryDocument::SetValue(key->view, valueName, value);
-  RegistryDocument::SetValue(key->changes, valueName, value);
+  auto& change = key->changes[Lowered(valueName)];
+  if (change.first.empty()) change.first = valueName;
+  change.second = value;
   key->unwritten = true;
   return ERROR_SUCCESS;
 }

@@ -1,17 +1,31 @@
-// The registry file is user-editable text: parsing any bytes must stay in
-// bounds, and whatever parses must serialize to text that parses the same.
+// The registry file is user-editable text: any bytes parse, staying in
+// bounds; a text that starts with the header comes back byte for byte;
+// setting a value changes that value and no other line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/registry/registry_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto document = RegistryDocument::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!document) return 0;
-  const std::string text = document->Serialize();
-  const auto again = RegistryDocument::Parse(text);
-  if (!again || again->Serialize() != text) std::abort();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const RegistryDocument document = RegistryDocument::Parse(text);
+  const std::string written = document.Serialize();
+  if (text.substr(0, RegistryDocument::kHeader.size() + 1) == std::string(RegistryDocument::kHeader) + "\n" &&
+      written != text) {
+    std::abort();
+  }
+  // Written once, the text is a fixed point.
+  if (RegistryDocument::Parse(written).Serialize() != written) std::abort();
+
+  constexpr std::string_view kKey = "HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft";
+  RegistryDocument changed = RegistryDocument::Parse(written);
+  changed.SetDword(kKey, "MusicVolume", 0x1234);
+  changed.SetDword(kKey, "GmCntrl", 7);
+  const RegistryDocument again = RegistryDocument::Parse(changed.Serialize());
+  if (again.FindDword(kKey, "musicvolume") != 0x1234u || again.FindDword(kKey, "GMCNTRL") != 7u) std::abort();
+  if (again.keyCount() < document.keyCount()) std::abort();
   return 0;
 }
