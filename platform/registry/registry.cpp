@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +22,15 @@ struct RegistryKey {
   std::string path;
   bool writable = false;
   bool unwritten = false;  // values set (or the key created) since the last write
-  // What this handle has set, by folded name: read back through it, and
+  // What this handle has set, in the order set: read back through it, and
   // merged into the file when it writes.
-  std::map<std::string, std::pair<std::string, DWORD>> changes;
+  std::vector<std::pair<std::string, DWORD>> changes;
+  std::pair<std::string, DWORD>* Change(const char* name) {
+    for (auto& change : changes) {
+      if (RegistryNamesEqual(change.first, name)) return &change;
+    }
+    return nullptr;
+  }
 };
 
 namespace {
@@ -50,14 +55,6 @@ std::optional<std::filesystem::path> RegistryFilePath() {
 
 void Report(const std::filesystem::path& path, const char* what) {
   std::fprintf(stderr, "oceloft: settings file %s: %s\n", path.c_str(), what);
-}
-
-std::string Lowered(const char* name) {
-  std::string folded = name != nullptr ? name : "";
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
 }
 
 // What is at the file's place: nothing, a file we read, or something we
@@ -313,7 +310,7 @@ LONG WriteChanges(HKEY key) {
   RegistryDocument document =
       state.kind == FileState::kRead ? RegistryDocument::Parse(state.text) : RegistryDocument{};
   document.AddKey(key->path);
-  for (const auto& [folded, value] : key->changes) document.SetDword(key->path, value.first, value.second);
+  for (const auto& [name, value] : key->changes) document.SetDword(key->path, name, value);
   const std::string text = document.Serialize();
   if (!ReplaceRegistryFile(*path, lock.fd(), text)) return ERROR_WRITE_FAULT;
   key->unwritten = false;
@@ -366,9 +363,8 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, DWORD ac
 LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
   if (!IsOpenKey(key)) return ERROR_INVALID_HANDLE;
   std::optional<DWORD> value;
-  const auto change = key->changes.find(Lowered(name));
-  if (change != key->changes.end()) {
-    value = change->second.second;
+  if (const auto* change = key->Change(name != nullptr ? name : "")) {
+    value = change->second;
   } else {
     value = CurrentDocument().FindDword(key->path, name != nullptr ? name : "");
   }
@@ -395,9 +391,11 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* d
   DWORD value = 0;
   std::memcpy(&value, data, 4);
   const char* valueName = name != nullptr ? name : "";
-  auto& change = key->changes[Lowered(valueName)];
-  if (change.first.empty()) change.first = valueName;
-  change.second = value;
+  if (auto* change = key->Change(valueName)) {
+    change->second = value;
+  } else {
+    key->changes.emplace_back(valueName, value);
+  }
   key->unwritten = true;
   return ERROR_SUCCESS;
 }

@@ -95,7 +95,7 @@ TEST_F(SettingsTest, SaveWritesAllSixteenValuesInOrderBesideOtherKeys) {
   saver_.SaveSettings(saver_.settings);
   saver_.SaveExtraSettings();
   EXPECT_EQ(ReadWholeFile(RegistryFile()),
-            otherKey +
+            "Windows Registry Editor Version 5.00\n\n" + otherKey +
                 "\n[HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft]\n"
                 "\"ShowFPS\"=dword:00000002\n"
                 "\"DigClock_24H\"=dword:00000001\n"
@@ -133,16 +133,19 @@ TEST_F(SettingsTest, ExtraSettingsResetAndRead) {
   EXPECT_TRUE(saver_.bubblesOn && !saver_.useDesktop && saver_.underwaterOn);
 }
 
-TEST_F(SettingsTest, DamagedFileReadsAsAbsentAndIsReplacedOnlyBySaving) {
+TEST_F(SettingsTest, ALineThatCannotBeParsedIsSkippedAndKeptThroughSaves) {
   const std::string damaged =
       "[HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft]\n\"ShowFPS\"=dword:00000002\n\"Width\"=dword:zz\n";
   WriteWholeFile(RegistryFile(), damaged);
-  EXPECT_TRUE(SameSettings(Loaded(), kDefaultSettings));
+  SaverSettings expected = kDefaultSettings;
+  expected.ShowFPS = 1;
+  EXPECT_TRUE(SameSettings(Loaded(), expected));
   saver_.LoadExtraSettings();
-  EXPECT_EQ(ReadWholeFile(RegistryFile()), damaged);
+  EXPECT_EQ(ReadWholeFile(RegistryFile()), damaged);  // reading writes nothing
   saver_.SaveSettings(kDefaultSettings);
   EXPECT_TRUE(SameSettings(Loaded(), kDefaultSettings));
-  EXPECT_NE(ReadWholeFile(RegistryFile()).find("\"ShowFPS\"=dword:00000001"), std::string::npos);
+  const std::string saved = ReadWholeFile(RegistryFile());
+  EXPECT_NE(saved.find("\"ShowFPS\"=dword:00000001\n\"Width\"=dword:zz\n"), std::string::npos) << saved;
 }
 
 TEST_F(SettingsTest, UnwritableRegistryLeavesTheRecordAndWritesNothing) {
