@@ -2,6 +2,7 @@
 // switches in memory and writes them to the registry only on OK.
 #include "shell/config_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "graphics/adapter_list.h"
@@ -37,9 +38,18 @@ void EnableVolume(DialogControls& dialog, const SaverSettings& settings) {
   dialog.EnableControl(kMasterVolumeLabel, sound);
 }
 
+// Stored values are taken as they are (a saver run uses them so); the
+// dialog brings them into its trackbars' ranges first, so that what it
+// shows is what OK stores.
+void KeepInDialogRanges(SaverSettings& settings) {
+  settings.MusicVolume = std::clamp<DWORD>(settings.MusicVolume, 1, 100);
+  settings.GmCntrl = std::clamp<BYTE>(settings.GmCntrl, 10, 200);
+}
+
 }  // namespace
 
 void ScreenSaverBase::InitConfigControls(DialogControls& dialog) {
+  KeepInDialogRanges(settings);
   dialog.CheckButton(kShowFpsBox, settings.ShowFPS);
   dialog.CheckButton(kShowTimeBox, settings.ShowTime);
   dialog.CheckButton(kClock24hRadio, settings.DigClock_24H);

@@ -178,6 +178,37 @@ TEST_F(ConfigDialogTest, TrackbarsAreReadWhateverMovesThem) {
   EXPECT_EQ(ReadValue("MusicVolume"), 90u);
 }
 
+// Stored values outside the trackbars' ranges: the dialog shows the
+// nearest value in range, and OK stores exactly what it showed.
+TEST_F(ConfigDialogTest, OutOfRangeValuesShowAndStoreTheSameInRangeValue) {
+  const struct {
+    const char* name;
+    const char* stored;
+    INT volume, gamma;
+  } cases[] = {
+      {"volume 0xffffffff", "\"MusicVolume\"=dword:ffffffff\n", 100, 100},
+      {"volume 0x100", "\"MusicVolume\"=dword:00000100\n", 100, 100},
+      {"gamma 0x100 (low byte 0)", "\"GmCntrl\"=dword:00000100\n", 30, 10},
+      {"gamma 0x12c (low byte 44)", "\"GmCntrl\"=dword:0000012c\n", 30, 44},
+      {"gamma 0xff", "\"GmCntrl\"=dword:000000ff\n", 30, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    saver_.settings = kDefaultSettings;  // as a fresh process has it
+    std::filesystem::create_directories(config_.path() / "oceloft");
+    std::ofstream((config_.path() / "oceloft" / "registry.reg").string(), std::ios::trunc)
+        << "[HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft]\n" << c.stored;
+    Run([&](HeadlessDialog& dialog) {
+          EXPECT_EQ(dialog.GetTrackbarPosition(kMasterVolumeTrackbar), c.volume);
+          EXPECT_EQ(dialog.GetTrackbarPosition(kGammaTrackbar), c.gamma);
+          EXPECT_EQ(dialog.ControlText(kGammaLabel), "Gamma Control: " + std::to_string(c.gamma) + "%");
+        },
+        true);
+    EXPECT_EQ(ReadValue("MusicVolume"), static_cast<DWORD>(c.volume));
+    EXPECT_EQ(ReadValue("GmCntrl"), static_cast<DWORD>(c.gamma));
+  }
+}
+
 TEST_F(ConfigDialogTest, ListPicksStoreTheModeAndTheAntialiasingAsValues) {
   struct Case {
     const char* item;
