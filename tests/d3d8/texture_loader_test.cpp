@@ -135,7 +135,25 @@ TEST_F(TextureLoaderTest, DamagedFilesAndBadArgumentsFailCleanly) {
   hugeBmp[18] = 0xFF;  // width 0x00FF0008
   hugeBmp[20] = 0xFF;
   std::vector<std::uint8_t> text = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
-  for (const auto* file : {&truncatedJpeg, &truncatedBmp, &hugeBmp, &text}) {
+  // Sizes the file cannot hold are refused before anything is allocated
+  // for them: a BMP of 281 bytes that says 6401 x 1028 pixels, a TGA that
+  // says 65535 x 65535, a JPEG whose frame says 16000 x 16000.
+  std::vector<std::uint8_t> claimingBmp = d3d8_test::MakeBmp(8, 8, pixels);
+  claimingBmp.resize(281);
+  claimingBmp[18] = 0x01, claimingBmp[19] = 0x19, claimingBmp[22] = 0x04, claimingBmp[23] = 0x04;
+  std::vector<std::uint8_t> claimingTga = d3d8_test::MakeTga(8, 8, pixels, false);
+  claimingTga[12] = claimingTga[13] = claimingTga[14] = claimingTga[15] = 0xFF;
+  std::vector<std::uint8_t> claimingJpeg = jpeg;
+  for (std::size_t i = 2; i + 9 < claimingJpeg.size(); ++i) {
+    if (claimingJpeg[i] == 0xFF && claimingJpeg[i + 1] == 0xC0) {  // the frame header: height, then width
+      claimingJpeg[i + 5] = claimingJpeg[i + 7] = 0x3E;
+      claimingJpeg[i + 6] = claimingJpeg[i + 8] = 0x80;
+      break;
+    }
+  }
+  std::vector<std::uint8_t> cutJpeg(jpeg.begin(), jpeg.end() - 8);  // scan data cut short
+  for (const auto* file : {&truncatedJpeg, &truncatedBmp, &hugeBmp, &text, &claimingBmp, &claimingTga, &claimingJpeg,
+                           &cutJpeg}) {
     IDirect3DTexture8* texture = reinterpret_cast<IDirect3DTexture8*>(1);
     EXPECT_EQ(Load(*file, 0, D3DFMT_UNKNOWN, &texture), D3DXERR_INVALIDDATA);
     EXPECT_EQ(texture, nullptr);

@@ -15,8 +15,9 @@ struct DecodedImage {
   std::vector<std::uint8_t> rgba;
 };
 
-// JPEG, TGA, BMP or PNG; false for anything else, a damaged or truncated
-// file, or a picture over 16384 pixels on a side.
+// JPEG, TGA, BMP or PNG (image_decoders.h); false for anything else, a
+// damaged or truncated file, or a picture over 16384 pixels on a side, of
+// more than 64 megapixels or larger than its file could hold.
 bool DecodeImage(const void* data, std::size_t size, DecodedImage* image);
 
 enum class ResampleFilter { kPoint, kBox, kTriangle };
