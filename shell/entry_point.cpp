@@ -85,5 +85,5 @@ int RunSaverProcess(ScreenSaverBase& saver, int argc, char** argv) {
   saver.Initialize(GetModuleHandleA(nullptr));
   saver.Run();
   EndBySignalIfAsked();
-  return 0;
+  return saver.exitCode;
 }

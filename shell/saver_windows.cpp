@@ -1,5 +1,7 @@
 // The monitors, the windows of the three drawing modes, the preview's
 // start-up pump and the look for another running instance.
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/window/monitors.h"
@@ -37,6 +39,27 @@ void ScreenSaverBase::EnumerateMonitors() {
     }
     ++monitorCount;
   }
+}
+
+bool ScreenSaverBase::TestWindowFitsDevice() {
+  D3DCAPS8 caps{};
+  if (adapters.direct3d == nullptr || FAILED(adapters.direct3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps))) return true;
+  // The back buffer and its depth buffer are as large as the window: the
+  // device's largest texture on a side, and 64 megapixels (8192 x 8192) in
+  // all, keep them to what it can draw and memory can hold.
+  constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 26;
+  const auto width = static_cast<DWORD>(runOptions.windowWidth);
+  const auto height = static_cast<DWORD>(runOptions.windowHeight);
+  if (width <= caps.MaxTextureWidth && height <= caps.MaxTextureHeight &&
+      std::uint64_t{width} * height <= kMostPixels) {
+    return true;
+  }
+  std::fprintf(stderr,
+               "oceloft: --window-size %lux%lu is too large: this display device draws at most %lux%lu pixels, "
+               "and 64 megapixels in all\n",
+               static_cast<unsigned long>(width), static_cast<unsigned long>(height),
+               static_cast<unsigned long>(caps.MaxTextureWidth), static_cast<unsigned long>(caps.MaxTextureHeight));
+  return false;
 }
 
 HRESULT ScreenSaverBase::CreateSaverWindows() {

@@ -34,6 +34,11 @@ void ScreenSaverBase::Initialize(HINSTANCE moduleInstance) {
   if (AnotherInstanceRunning()) mayRun = false;
   if (!mayRun) return;
 
+  if (mode == TestWindow && !TestWindowFitsDevice()) {
+    mayRun = false;
+    exitCode = 2;
+    return;
+  }
   InspectDevices();
   EnumerateMonitors();
   if (mode == Preview || mode == FullScreen || mode == TestWindow) {

@@ -49,6 +49,9 @@ class ScreenSaverBase {
   // The windows and the run (saver_windows.cpp, run_loop.cpp, window_proc.cpp).
   void EnumerateMonitors();
   HRESULT CreateSaverWindows();
+  // Whether the test window's size (--window-size) fits what the device can
+  // draw; says why not on standard error.
+  bool TestWindowFitsDevice();
   void RunPreviewPump();
   // A top-level saver window or the configuration dialog of another
   // instance is on the display.
@@ -99,6 +102,7 @@ class ScreenSaverBase {
   // Shared state, in the order the shell's parts know it.
   bool quitRequested = false;
   bool mayRun = false;
+  int exitCode = 0;  // the process's, when start-up refuses to run
   HWND parentWindow = 0;
   SaverMode mode = Configure;
   HINSTANCE instance = nullptr;
