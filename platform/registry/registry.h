@@ -1,15 +1,20 @@
 // The registry of the current user, kept in one text file:
 // ${XDG_CONFIG_HOME:-$HOME/.config}/oceloft/registry.reg (format in
-// registry_document.h). Only REG_DWORD values exist.
+// registry_document.h). The saver reads and writes REG_DWORD values only;
+// every other line of the file stays as it is.
 //
 // Opening a key (for reading or writing) always succeeds and creates it in
-// the handle's view. A handle reads the file once, when it is opened; a
-// missing, unreadable or damaged file reads as a key without values. Values
+// the handle's view. The file is read only when it is a regular file of at
+// most 8 MiB, and parsed once per run (again only when it changes); a
+// missing file, or anything else at its place (a folder, a device, a pipe,
+// a file too large or unreadable), reads as a key without values. Values
 // set through a handle are written when the handle is flushed or closed:
-// the file is read again, the handle's values are put into it, and the
-// result replaces the file atomically (temporary file in the same folder,
-// fsync, rename), so every other key and value stays as it was and a crash
-// never leaves half a file. Read-only handles never write.
+// with the folder locked, the temporary files of saves that were killed
+// are removed, the file is read again, the handle's values are put into
+// it, and the result replaces the file atomically (temporary file in the
+// same folder, fsync, rename), so every other key and value stays as it
+// was and a crash never leaves half a file. A file that is there but could
+// not be read is never replaced. Read-only handles never write.
 #pragma once
 
 #include <cstdint>
