@@ -148,6 +148,16 @@ AUDIO_EXPORT BOOL BASS_Start() {
 
 AUDIO_EXPORT BOOL BASS_Stop() {
   if (!Initialised()) return Result(false, kAudioErrorNotInitialised);
+  // Channels stopped just before fade out first (a few milliseconds; at
+  // most a fifth of a second, should the device not take its buffers).
+  Library& lib = Lib();
+  for (int waited = 0; waited < 100 && SDL_GetAudioDeviceStatus(lib.device) == SDL_AUDIO_PLAYING; ++waited) {
+    {
+      std::lock_guard lock(lib.mixer.Mutex());
+      if (!lib.mixer.Fading()) break;
+    }
+    SDL_Delay(2);
+  }
   SDL_PauseAudioDevice(Lib().device, 1);
   return Result(true, kAudioOk);
 }

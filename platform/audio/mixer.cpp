@@ -31,6 +31,9 @@ AudioMixer::~AudioMixer() = default;
 void AudioMixer::Reset(std::uint32_t deviceRate, std::size_t maxFrames) {
   voices_.clear();
   samples_.clear();
+  tail_.clear();
+  appliedGain_ = -1;
+  rampLeft_ = 0;
   deviceRate_ = deviceRate;
   mix_.assign(std::max<std::size_t>(maxFrames, 1) * 2, 0.0f);
   scratch_.assign(mix_.size(), 0.0f);
@@ -133,7 +136,7 @@ bool AudioMixer::StopSample(AudioHandle handle) {
   Sample* sample = FindSample(handle);
   if (sample == nullptr) return Fail(kAudioErrorHandle);
   for (const auto& voice : voices_) {
-    if (voice->sample == sample) voice->playing = false;
+    if (voice->sample == sample) FadeOut(*voice);
   }
   return true;
 }
@@ -144,7 +147,7 @@ bool AudioMixer::FreeSample(AudioHandle handle) {
   sample->released = true;
   for (const auto& voice : voices_) {
     if (voice->sample == sample) {
-      voice->playing = false;
+      FadeOut(*voice);
       voice->released = true;
     }
   }
@@ -155,7 +158,7 @@ bool AudioMixer::FreeSample(AudioHandle handle) {
 bool AudioMixer::FreeStream(AudioHandle handle) {
   Voice* voice = FindStream(handle);
   if (voice == nullptr) return Fail(kAudioErrorHandle);
-  voice->playing = false;
+  FadeOut(*voice);
   voice->released = true;
   if (!mixing_) RemoveReleased();
   return true;
@@ -197,7 +200,39 @@ AudioHandle AudioMixer::SetSync(AudioHandle handle, DWORD type, AudioSyncProc pr
   return sync;
 }
 
-void AudioMixer::SetOutputVolume(DWORD volume) { outputVolume_ = std::min<DWORD>(volume, 100); }
+void AudioMixer::SetOutputVolume(DWORD volume) {
+  volume = std::min<DWORD>(volume, 100);
+  if (volume != outputVolume_ && appliedGain_ >= 0) {
+    rampFrom_ = appliedGain_;
+    rampFrames_ = rampLeft_ = volume > outputVolume_ ? kRiseFrames : kFadeFrames;
+  }
+  outputVolume_ = volume;
+}
+
+void AudioMixer::FadeOut(Voice& voice) {
+  const bool wasPlaying = voice.playing && !voice.released;
+  voice.playing = false;
+  if (!wasPlaying) return;
+  // What the voice would have played next, going on round its loop.
+  std::vector<float> next(kFadeFrames * 2, 0.0f);
+  std::size_t got = 0;
+  for (int emptyEnds = 0; got < kFadeFrames && emptyEnds < 2;) {
+    const std::size_t n = Read(voice, next.data() + got * 2, kFadeFrames - got);
+    got += n;
+    if (got == kFadeFrames) break;
+    emptyEnds = n == 0 ? emptyEnds + 1 : 0;
+    if (!voice.loop) break;
+    Rewind(voice);
+  }
+  if (tail_.size() < next.size()) tail_.resize(next.size(), 0.0f);
+  const float gain = static_cast<float>(voice.stream ? streamVolume_ : sampleVolume_) / 255.0f;
+  for (std::size_t i = 0; i < got; ++i) {
+    const float x = static_cast<float>(i + 1) / kFadeFrames;
+    const float g = gain * 0.5f * (1 + std::cos(3.14159265f * x));  // from the voice's own gain down to 0
+    tail_[2 * i] += next[2 * i] * g;
+    tail_[2 * i + 1] += next[2 * i + 1] * g;
+  }
+}
 void AudioMixer::SetStreamVolume(DWORD volume) { streamVolume_ = std::min<DWORD>(volume, 255); }
 void AudioMixer::SetSampleVolume(DWORD volume) { sampleVolume_ = std::min<DWORD>(volume, 255); }
 
@@ -247,6 +282,11 @@ void AudioMixer::Render(Voice& voice, std::size_t frames) {
 
 void AudioMixer::MixChunk(std::size_t frames) {
   std::fill_n(mix_.begin(), frames * 2, 0.0f);
+  if (!tail_.empty()) {
+    const std::size_t n = std::min(tail_.size(), frames * 2);
+    std::copy_n(tail_.begin(), n, mix_.begin());
+    tail_.erase(tail_.begin(), tail_.begin() + static_cast<std::ptrdiff_t>(n));
+  }
   for (const auto& voice : voices_) voice->offset = 0;
   mixing_ = true;
   // A sync procedure may start a voice that this pass has already gone by;
@@ -269,12 +309,21 @@ void AudioMixer::MixChunk(std::size_t frames) {
 void AudioMixer::Mix(std::int16_t* out, std::size_t frames) {
   const std::size_t capacity = mix_.size() / 2;
   const float master = static_cast<float>(outputVolume_) / 100.0f * kOutputGain * 32767.0f;
+  if (appliedGain_ < 0) appliedGain_ = master;
   while (frames > 0) {
     const std::size_t n = std::min(frames, capacity);
     MixChunk(n);
-    for (std::size_t i = 0; i < n * 2; ++i) {
-      const float v = std::clamp(mix_[i] * master, -32768.0f, 32767.0f);
-      out[i] = static_cast<std::int16_t>(std::lrint(v));
+    for (std::size_t i = 0; i < n * 2; i += 2) {
+      float gain = master;
+      if (rampLeft_ > 0) {
+        gain = master + (rampFrom_ - master) * static_cast<float>(rampLeft_) / static_cast<float>(rampFrames_);
+        --rampLeft_;
+      }
+      appliedGain_ = gain;
+      for (std::size_t c = 0; c < 2; ++c) {
+        const float v = std::clamp(mix_[i + c] * gain, -32768.0f, 32767.0f);
+        out[i + c] = static_cast<std::int16_t>(std::lrint(v));
+      }
     }
     out += n * 2;
     frames -= n;

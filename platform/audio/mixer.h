@@ -59,6 +59,18 @@ class AudioMixer {
   // Renders frames stereo frames, saturated to 16 bits.
   void Mix(std::int16_t* out, std::size_t frames);
 
+  // Nothing stops with a step: a channel stopped or freed while it plays
+  // fades out over its next kFadeFrames frames (rendered at once, so that
+  // nothing is read after the call), and a change of the output volume
+  // moves the gain there over as many frames, or over kRiseFrames when it
+  // rises: an application that gives the volume back before it stops its
+  // channels (as the saver does at its end) is not heard louder for the
+  // moment in between.
+  static constexpr std::size_t kFadeFrames = 441;   // 10 ms at 44.1 kHz
+  static constexpr std::size_t kRiseFrames = 8820;  // 200 ms
+  // Whether some of that fading is still to be mixed.
+  bool Fading() const { return !tail_.empty(); }
+
  private:
   struct Sample;
   struct Voice;
@@ -79,6 +91,7 @@ class AudioMixer {
   std::size_t Read(Voice& voice, float* out, std::size_t frames);
   void Rewind(Voice& voice);
   void RemoveReleased();
+  void FadeOut(Voice& voice);
 
   std::recursive_mutex mutex_;
   std::uint32_t deviceRate_ = 44100;
@@ -92,6 +105,10 @@ class AudioMixer {
   std::vector<std::unique_ptr<Sample>> samples_;
   std::vector<float> mix_;
   std::vector<float> scratch_;
+  std::vector<float> tail_;  // stereo frames still to be added, from the next one mixed on
+  float appliedGain_ = -1;   // the output gain of the last frame mixed (-1: none yet)
+  float rampFrom_ = 0;
+  std::size_t rampLeft_ = 0, rampFrames_ = 1;
   // While Mix runs: the frame of the buffer a sync procedure is called at,
   // so that a channel it starts begins right there.
   bool mixing_ = false;

@@ -153,7 +153,8 @@ TEST_F(MixerTest, VolumesScaleAndTheSumSaturatesInsteadOfWrapping) {
     mixer.SetOutputVolume(output);
     mixer.SetStreamVolume(streams);
     mixer.Play(stream, true);
-    return fixtures::Rms(fixtures::Left(Pull(8192), 2048, 4096));
+    // Measured once the gain has moved to the new volume.
+    return fixtures::Rms(fixtures::Left(Pull(16384), 12000, 4096));
   };
   // The global volume attenuates (40 of 255), the output stage makes it up.
   const double full = levelWith(100, 40);
@@ -179,6 +180,71 @@ TEST_F(MixerTest, VolumesScaleAndTheSumSaturatesInsteadOfWrapping) {
     }
   }
   EXPECT_EQ(highest, 32767);
+}
+
+// The largest change from one frame to the next in the left channel.
+int MaxStep(const std::vector<std::int16_t>& out, std::size_t from, std::size_t to) {
+  int step = 0;
+  for (std::size_t f = std::max<std::size_t>(from, 1); f < to; ++f)
+    step = std::max(step, std::abs(out[f * 2] - out[f * 2 - 2]));
+  return step;
+}
+
+TEST_F(MixerTest, ChannelsStopAndTheVolumeMovesWithoutAStep) {
+  mixer.SetStreamVolume(40);
+  mixer.SetSampleVolume(40);
+  const auto wav = fixtures::WavTone(300, 1.0, 44100, 2, 16, 0.5);
+  const auto ogg = fixtures::OggTone(300, 1.0, 44100, 2, 0.5);
+  struct Case {
+    const char* what;
+    bool stream;
+    bool freed;
+  };
+  for (const Case& c : {Case{"sample stopped", false, false}, Case{"sample freed", false, true},
+                        Case{"stream freed", true, true}}) {
+    SCOPED_TRACE(c.what);
+    mixer.Reset(44100, kBuffer);
+    AudioHandle handle = 0, channel = 0;
+    if (c.stream) {
+      handle = channel = Stream(ogg);
+    } else {
+      handle = mixer.LoadSample(wav.data(), wav.size(), 1, kAudioFlagLoop);
+      channel = mixer.GetSampleChannel(handle, false);
+    }
+    ASSERT_TRUE(mixer.Play(channel, true));
+    const auto playing = Pull(4096);
+    {
+      std::lock_guard lock(mixer.Mutex());
+      if (c.stream) mixer.FreeStream(handle);
+      else if (c.freed) mixer.FreeSample(handle);
+      else mixer.StopSample(handle);
+    }
+    const auto after = Pull(2048);
+    // Across the stop, and as it fades, no step larger than the tone's own.
+    std::vector<std::int16_t> joined(playing);
+    joined.insert(joined.end(), after.begin(), after.end());
+    EXPECT_LE(MaxStep(joined, 4000, 4096 + AudioMixer::kFadeFrames + 8), MaxStep(playing, 1000, 4096));
+    EXPECT_GT(fixtures::Rms(fixtures::Left(after, 0, 100)), 0.05);  // it fades, it does not vanish
+    EXPECT_EQ(fixtures::Rms(fixtures::Left(after, AudioMixer::kFadeFrames, 1000)), 0);
+    std::lock_guard lock(mixer.Mutex());
+    EXPECT_FALSE(mixer.Fading());
+  }
+
+  // The output volume falls within the fade, and rises over 200 ms.
+  mixer.Reset(44100, kBuffer);
+  const AudioHandle sample = mixer.LoadSample(wav.data(), wav.size(), 1, kAudioFlagLoop);
+  ASSERT_TRUE(mixer.Play(mixer.GetSampleChannel(sample, false), true));
+  mixer.SetOutputVolume(100);
+  const double full = fixtures::Rms(fixtures::Left(Pull(4096), 2048, 2048));
+  mixer.SetOutputVolume(25);
+  auto down = Pull(4096);
+  EXPECT_NEAR(fixtures::Rms(fixtures::Left(down, AudioMixer::kFadeFrames, 2048)) / full, 0.25, 0.01);
+  mixer.SetOutputVolume(100);
+  const auto up = Pull(AudioMixer::kRiseFrames + 4096);
+  EXPECT_LT(fixtures::Rms(fixtures::Left(up, 0, 2048)) / full, 0.4);
+  EXPECT_NEAR(fixtures::Rms(fixtures::Left(up, AudioMixer::kRiseFrames, 2048)) / full, 1.0, 0.01);
+  down.insert(down.end(), up.begin(), up.end());
+  EXPECT_LE(MaxStep(down, 1, down.size() / 2), MaxStep(up, AudioMixer::kRiseFrames, up.size() / 2) + 2);
 }
 
 TEST_F(MixerTest, SampleChannelsAreLimitedAndReusedOnceIdle) {

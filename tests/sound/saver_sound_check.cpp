@@ -9,6 +9,8 @@
 //   saver_sound_check peak MIX.raw
 //       everything at MusicVolume 100: the peak between -3 and -1 dBFS,
 //       no sample at the 16-bit limit
+//   saver_sound_check end OUTPUT.raw
+//       a whole run, to the saver's end: the sound stops without a step
 //   saver_sound_check seams OUTPUT.raw PERIOD_MIN PERIOD_MAX
 //       one looping sound (with or without a first part played once): no
 //       step at its start out of silence, at the end of the first part, or
@@ -234,16 +236,34 @@ int Seams(const Pcm& pcm, std::size_t periodMin, std::size_t periodMax) {
   return clean ? 0 : 1;
 }
 
+int End(const Pcm& pcm) {
+  std::size_t last = pcm.frames();
+  while (last > 0 && pcm.At(last - 1, 0) == 0 && pcm.At(last - 1, 1) == 0) --last;
+  if (last == 0) {
+    std::printf("FAIL: silent\n");
+    return 1;
+  }
+  --last;  // the last frame with sound; silence follows
+  const int final = std::max(std::abs(pcm.At(last, 0)), std::abs(pcm.At(last, 1)));
+  const int before = MaxStep(pcm, last >= 441 ? last - 441 : 0, last + 1);
+  const bool clean = final <= before;
+  std::printf("the sound ends at frame %zu (%.3f s in), %.3f s before the capture ends: last value %d, steps up to %d "
+              "in the 10 ms before%s\n",
+              last, last / kRate, (pcm.frames() - last - 1) / kRate, final, before, clean ? "" : "  FAIL");
+  return clean ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "levels" && argc == 4) return Levels(Read(argv[2]), Read(argv[3]));
   if (what == "peak" && argc == 3) return Peak(Read(argv[2]));
+  if (what == "end" && argc == 3) return End(Read(argv[2]));
   if (what == "seams" && argc == 5)
     return Seams(Read(argv[2]), std::strtoul(argv[3], nullptr, 10), std::strtoul(argv[4], nullptr, 10));
   std::fprintf(stderr,
-               "usage: %s levels MUSIC.raw EFFECT.raw | peak MIX.raw | seams OUTPUT.raw PERIOD_MIN PERIOD_MAX\n",
+               "usage: %s levels MUSIC.raw EFFECT.raw | peak MIX.raw | end OUTPUT.raw | seams OUTPUT.raw PERIOD_MIN PERIOD_MAX\n",
                argv[0]);
   return 2;
 }

@@ -4,7 +4,8 @@
 # (SDL_DISKAUDIODELAY=0), headless:
 #   music alone and the effect alone at the default volume: the levels
 #     they keep to each other, and every start and loop seam;
-#   both at MusicVolume 100: the peak, and no clipping.
+#   both at MusicVolume 100: the peak, and no clipping;
+#   the end of a run: the sound stops without a step.
 #   saver_sound_e2e.sh OCELOFT SAVER_SOUND_CHECK
 set -euo pipefail
 oceloft=$1
@@ -22,7 +23,8 @@ fail() {
 }
 
 # capture OUT SECONDS MUSIC SFX VOLUME: runs the test window until the
-# output holds SECONDS of sound, then ends it as a host would (SIGTERM).
+# output holds SECONDS of sound, then ends it as a host would (SIGTERM);
+# OUT.all is the whole output, OUT its first SECONDS.
 capture() {
   local out=$1 seconds=$2
   printf '[HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft]\n"Music"=dword:%08x\n"SFX"=dword:%08x\n"MusicVolume"=dword:%08x\n' \
@@ -40,18 +42,20 @@ capture() {
   kill -TERM "$pid"
   wait "$pid" || true
   pid=
-  truncate -s "$bytes" "$out"
+  mv "$out" "$out.all"
+  head -c "$bytes" "$out.all" >"$out"
 }
 
 # Flags are 2 for on and 1 for off.
 echo "== the effect alone, default volume"
 capture "$work/effect.raw" 30 1 2 30
 "$check" seams "$work/effect.raw" 216000 216300 || fail "the effect's seams"
+"$check" end "$work/effect.raw.all" || fail "the end of the sound"
 echo "== the music alone, default volume"
 capture "$work/music.raw" 262 2 1 30
 "$check" levels "$work/music.raw" "$work/effect.raw" || fail "the levels of music and effect"
 "$check" seams "$work/music.raw" 5600000 5700000 || fail "the music's seams"
-rm -f "$work/music.raw" "$work/effect.raw"
+rm -f "$work"/music.raw* "$work"/effect.raw*
 echo "== music and effect at MusicVolume 100"
 capture "$work/mix.raw" 262 2 2 100
 "$check" peak "$work/mix.raw" || fail "the peak of the whole mix"
