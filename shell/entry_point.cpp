@@ -1,5 +1,8 @@
 #include "shell/entry_point.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +30,34 @@ void UseHeadless() {
   setenv("OCELOFT_NO_DIALOGS", "1", 1);
 }
 
+constexpr unsigned kDisplayAnswerSeconds = 10;
+char g_noAnswer[160];
+
+void GiveUpOnDisplay(int) {
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, g_noAnswer, std::strlen(g_noAnswer));
+  _exit(1);
+}
+
+// Opens the window layer's connection. A server that takes the connection
+// and never answers would hold the process forever: after a while the
+// saver says so, and until then a quit signal ends it at once.
+bool DisplayAnswers() {
+  const char* display = std::getenv("DISPLAY");
+  std::snprintf(g_noAnswer, sizeof g_noAnswer, "oceloft: cannot open display \"%.100s\" (no answer in %u s)\n",
+                display != nullptr ? display : "", kDisplayAnswerSeconds);
+  struct sigaction giveUp = {}, previous = {};
+  giveUp.sa_handler = GiveUpOnDisplay;
+  sigemptyset(&giveUp.sa_mask);
+  sigaction(SIGALRM, &giveUp, &previous);
+  SetQuitSignalsImmediate(true);
+  alarm(kDisplayAnswerSeconds);
+  const bool answered = x11::Available();
+  alarm(0);
+  SetQuitSignalsImmediate(false);
+  sigaction(SIGALRM, &previous, nullptr);
+  return answered;
+}
+
 // Every mode but the password change shows something on the X display.
 // Without one, and without off-screen rendering asked for, the run would
 // be invisible: say so instead. False after printing the reason.
@@ -34,7 +65,7 @@ bool DisplayReachable(SaverMode mode) {
   if (mode == ChangePassword || OffscreenAsked()) return true;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver != nullptr && driver[0] != '\0' && std::strcmp(driver, "x11") != 0) return true;  // SDL's business
-  if (x11::Available()) return true;
+  if (DisplayAnswers()) return true;
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || display[0] == '\0') {
     std::fprintf(stderr, "oceloft: cannot open display (DISPLAY is not set; --headless renders off-screen)\n");

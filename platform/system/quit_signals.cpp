@@ -15,9 +15,11 @@ namespace {
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 volatile std::sig_atomic_t g_signal = 0;
+volatile std::sig_atomic_t g_immediate = 0;
 int g_pipe[2] = {-1, -1};
 
 void NoteSignal(int number) {
+  if (g_immediate) _exit(128 + number);
   const int saved = errno;
   if (g_signal == 0) g_signal = number;
   if (g_pipe[1] >= 0) {
@@ -55,6 +57,11 @@ void InstallQuitSignals() {
 }
 
 int QuitSignalNumber() { return g_signal; }
+
+void SetQuitSignalsImmediate(bool immediate) {
+  g_immediate = immediate ? 1 : 0;
+  if (immediate && g_signal != 0) _exit(128 + g_signal);
+}
 
 int QuitSignalDescriptor() { return g_pipe[0]; }
 

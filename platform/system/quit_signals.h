@@ -20,6 +20,11 @@ inline bool QuitSignalReceived() { return QuitSignalNumber() != 0; }
 // so; -1 before InstallQuitSignals.
 int QuitSignalDescriptor();
 
+// While on, a quit signal ends the process at once with status 128 plus
+// its number: for the stretches before the saver has anything to put in
+// order, such as waiting for a display that may never answer.
+void SetQuitSignalsImmediate(bool immediate);
+
 // Sleeps up to `microseconds`, less when a quit signal arrives first.
 void SleepUnlessQuit(long long microseconds);
 

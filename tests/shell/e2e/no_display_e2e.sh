@@ -49,6 +49,41 @@ for display in unset "$refused"; do
   run 0 /a
 done
 
+# A server that takes the connection and never answers: after 10 s the
+# saver says so; until then a quit signal ends it at once.
+silent=
+for n in $(seq 300 399); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then silent=$n; break; fi
+done
+if ! command -v python3 >/dev/null; then
+  fail "python3 is missing (Debian package python3): no silent display to play"
+elif [ -n "$silent" ] && mkdir -p /tmp/.X11-unix 2>/dev/null; then
+  python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(8)
+time.sleep(60)' "/tmp/.X11-unix/X$silent" &
+  listener=$!
+  for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$silent" ] && break; sleep 0.05; done
+  export DISPLAY=:$silent
+  run 1 /t
+  grep -q '^oceloft: cannot open display ".*" (no answer' err || fail "a silent display gave: $(head -c 300 err)"
+  timeout -k 2 20 "$SAVER" /s >/dev/null 2>&1 &
+  waiting=$!
+  # Once the saver holds a socket (its connection to the listener), SIGTERM it.
+  for _ in $(seq 100); do
+    find "/proc/$waiting/fd" -lname 'socket:*' 2>/dev/null | grep -q . && break
+    sleep 0.05
+  done
+  kill -TERM "$waiting"
+  wait "$waiting"
+  status=$?
+  [ "$status" -eq 143 ] || fail "SIGTERM while waiting for a silent display: status $status, not 143"
+  kill "$listener" 2>/dev/null
+  wait "$listener" 2>/dev/null
+  rm -f "/tmp/.X11-unix/X$silent"
+fi
+
 unset DISPLAY
 for help in --help -help -h "-?"; do
   run 0 /s "$help"
