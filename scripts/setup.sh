@@ -13,6 +13,12 @@ packages=(
   unar libarchive-tools p7zip-full sox python3-markdown
 )
 
+# `setup.sh bench` also brings the GL hacks bench/run/peer_ratios.sh
+# measures the saver against.
+if [ "${1:-}" = bench ]; then
+  packages+=(xscreensaver-gl xscreensaver-gl-extra)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -100,7 +100,7 @@ report() {  # LABEL
 benchmarks() {
   local program
   for program in "$build"/bench/*/*; do
-    [ -f "$program" ] && [ -x "$program" ] || continue
+    [ -f "$program" ] && [ -x "$program" ] && [ "${program%.so}" = "$program" ] || continue
     echo "-- ${program#"$build"/}"
     SDL_VIDEODRIVER=offscreen "$program" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
       2>/dev/null | awk '/_median/ { sub(/_median/, ""); print "   " $0 }'
