@@ -1,15 +1,15 @@
 # cmake -DMARKDOWN=markdown_py -DSOURCE=page.md -DOUTPUT=page.html -P markdown_page.cmake
 # One Markdown file as a whole HTML page: tables and fenced code as GitHub
-# shows them, the first heading as its title, links to other .md pages
-# pointed at their .html.
-execute_process(COMMAND ${MARKDOWN} -x tables -x fenced_code -o html ${SOURCE}
+# shows them, headings with ids to link to, the first heading as its title,
+# links to other .md pages pointed at their .html.
+execute_process(COMMAND ${MARKDOWN} -x tables -x fenced_code -x toc -o html ${SOURCE}
   OUTPUT_VARIABLE body RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${MARKDOWN} could not convert ${SOURCE}")
 endif()
 string(REGEX REPLACE "href=\"([^\":#]*)\\.md([\"#])" "href=\"\\1.html\\2" body "${body}")
 set(title "Oceloft")
-if(body MATCHES "<h1>([^<]*)</h1>")
+if(body MATCHES "<h1[^>]*>([^<]*)</h1>")
   set(title "${CMAKE_MATCH_1}")
 endif()
 file(WRITE ${OUTPUT} "<!DOCTYPE html>

@@ -15,7 +15,7 @@ cmake --install "$build" --prefix "$work" --component doc >/dev/null
 page=$work/share/doc/oceloft/index.html
 [ -f "$page" ] || fail "no page at share/doc/oceloft/index.html"
 grep -q '^<!DOCTYPE html>' "$page" || fail "the page is not a whole HTML document"
-grep -q '<h1>Oceloft</h1>' "$page" || fail "the page does not start with the README's heading"
+grep -q '<h1[^>]*>Oceloft</h1>' "$page" || fail "the page does not start with the README's heading"
 grep -q '<table>' "$page" || fail "the README's tables did not become tables"
 # Every picture and page it refers to, and the pages they refer to.
 for html in "$page" "$work"/share/doc/oceloft/docs/*.html; do
