@@ -14,9 +14,20 @@ void AquariumSaver::InitDefaults() {
   overlay.fpsY = 0.01f;
   logEnabled = false;
   ResetExtraSettings();
-  desktopImage = CaptureDesktop();
+  if (StoredUseDesktop()) desktopImage = CaptureDesktop();
   // What an instance killed while it loaded its audio library left behind.
   RemoveStaleAudioLibraryFiles();
+}
+
+bool AquariumSaver::StoredUseDesktop() const {
+  // The picture is shown only over the desktop: without that setting
+  // neither the capture (tens of milliseconds on X) nor its texture is made.
+  bool stored = useDesktop;
+  if (HKEY key = OpenSettingsKey(KEY_READ)) {
+    ReadFlag(key, "UseDesktop", stored);
+    RegCloseKey(key);
+  }
+  return stored;
 }
 
 void AquariumSaver::LoadExtraSettings() {

@@ -29,10 +29,14 @@ class AquariumSaver : public ScreenSaverBase {
   bool bubblesOn = kDefaultSceneSwitches.bubblesOn;
   bool useDesktop = kDefaultSceneSwitches.useDesktop;
   bool underwaterOn = kDefaultSceneSwitches.underwaterOn;
-  // Taken by InitDefaults, before any saver window covers the screen;
-  // null without an X display.
+  // Taken by InitDefaults, before any saver window covers the screen, when
+  // the stored settings ask for the desktop; null otherwise and without an
+  // X display.
   std::unique_ptr<DesktopBitmap> desktopImage;
   // Paths, population, bubbles, water and background; large, so the
   // application object must have static storage or live on the heap.
   AquariumScene scene;
+
+ private:
+  bool StoredUseDesktop() const;
 };

@@ -70,7 +70,8 @@ void AquariumScene::LoadScene(IDirect3DDevice8* /*device*/, const MediaFetch& fe
     g_vertexBufferPool.UnlockBuffer(backgroundQuad);
   }
 
-  desktopTexture = CreateDesktopTexture(desktopImage);
+  // Only the desktop mode ever draws it.
+  desktopTexture = CreateDesktopTexture(switches.useDesktop ? desktopImage : nullptr);
   if (switches.useDesktop && switches.underwaterOn) water.InitWater(41, 41, 20, 20, desktopTexture);
 }
 
