@@ -32,6 +32,8 @@ run() {
 }
 
 modes=("/s" "/t" "/p 12345" "/c" "" "/x" "-s")
+# Host mode, where the saver has it.
+if "$SAVER" --help 2>/dev/null | grep -q -- '--root'; then modes+=("--root" "-root" "--window-id 0x400001"); fi
 for display in unset "$refused"; do
   if [ "$display" = unset ]; then unset DISPLAY; else export DISPLAY=$display; fi
   for mode in "${modes[@]}"; do
