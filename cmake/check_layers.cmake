@@ -1,9 +1,13 @@
 # The layer check: every #include of every C++ file in the house must
 # point to its own room or down to a lower floor (cmake/floors.cmake); in
 # the program only the platform includes the system libraries it wraps;
-# and every C++ file lies in a room of some floor.
+# every C++ file lies in a room of some floor; and each room of the program
+# links (in its CMakeLists.txt) the libraries oceloft_<room> of exactly the
+# rooms its files include.
 #   cmake -DSOURCE_DIR=<tree> [-DFLOORS_FILE=<file>] -P cmake/check_layers.cmake
 # Prints one line per fault and fails when there is any.
+
+cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers: give -DSOURCE_DIR=<tree>")
@@ -105,6 +109,8 @@ foreach(file IN LISTS files)
     if(to STREQUAL "" OR to STREQUAL own)
       continue()
     endif()
+    string(MAKE_C_IDENTIFIER "${own}" own_id)
+    list(APPEND uses_${own_id} ${to})
     set(to_floor ${room_${to}})
     if(to_floor GREATER own_floor)
       fault("${file}: includes \"${header}\", up from ${own} to ${to}")
@@ -114,8 +120,48 @@ foreach(file IN LISTS files)
   endforeach()
 endforeach()
 
+# The links: the room libraries a room's CMakeLists.txt names against the
+# rooms its files include.
+set(room_libraries "")
+foreach(room IN LISTS rooms)
+  string(MAKE_C_IDENTIFIER "${room}" id)
+  list(APPEND room_libraries oceloft_${id})
+endforeach()
+foreach(room IN LISTS rooms)
+  if(room MATCHES "${OCELOFT_OUTSIDE_PROGRAM}" OR NOT EXISTS ${SOURCE_DIR}/${room}/CMakeLists.txt)
+    continue()
+  endif()
+  string(MAKE_C_IDENTIFIER "${room}" id)
+  file(READ ${SOURCE_DIR}/${room}/CMakeLists.txt text)
+  string(REGEX REPLACE "#[^\n]*" "" text "${text}")  # comments name libraries too
+  string(REGEX MATCHALL "oceloft_[A-Za-z0-9_]+" named "${text}")
+  set(linked "")
+  foreach(library IN LISTS named)
+    if(library IN_LIST room_libraries AND NOT library STREQUAL oceloft_${id})
+      list(APPEND linked ${library})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES linked)
+  set(used "")
+  foreach(to IN LISTS uses_${id})
+    string(MAKE_C_IDENTIFIER "${to}" to_id)
+    list(APPEND used oceloft_${to_id})
+  endforeach()
+  list(REMOVE_DUPLICATES used)
+  foreach(library IN LISTS linked)
+    if(NOT library IN_LIST used)
+      fault("${room}/CMakeLists.txt: links ${library}, but no file of ${room} includes that room")
+    endif()
+  endforeach()
+  foreach(library IN LISTS used)
+    if(NOT library IN_LIST linked)
+      fault("${room}/CMakeLists.txt: does not link ${library}, though files of ${room} include that room")
+    endif()
+  endforeach()
+endforeach()
+
 list(LENGTH files count)
 if(faults GREATER 0)
   message(FATAL_ERROR "check_layers: ${faults} fault(s) in ${count} files against cmake/floors.cmake")
 endif()
-message("check_layers: ${count} files, every include stays in its room or goes down a floor")
+message("check_layers: ${count} files, every include stays in its room or goes down a floor, every room links what it includes")

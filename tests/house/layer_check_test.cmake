@@ -9,9 +9,13 @@ set(OCELOFT_FLOORS "low" "left right" "high" "tests")
 set(OCELOFT_OUTSIDE_PROGRAM "^tests(/|$)")
 set(OCELOFT_PLATFORM_ONLY_HEADERS "SDL" "X11/")
 ]=])
-foreach(room low left right high tests stray)
+foreach(room low tests stray)
   file(WRITE ${WORK_DIR}/${room}/CMakeLists.txt "")
 endforeach()
+# left forgets the low room it includes; high links the low room it never includes.
+file(WRITE ${WORK_DIR}/left/CMakeLists.txt "# oceloft_low is named in a comment only\nlib(DEPS oceloft_right)\n")
+file(WRITE ${WORK_DIR}/right/CMakeLists.txt "lib(DEPS oceloft_high)\n")
+file(WRITE ${WORK_DIR}/high/CMakeLists.txt "lib(DEPS oceloft_left oceloft_right oceloft_low)\n")
 file(WRITE ${WORK_DIR}/low/a.h "#pragma once\n#include <vector>\n")
 file(WRITE ${WORK_DIR}/left/b.h "#include \"low/a.h\"\n#include \"right/c.h\"\n")
 file(WRITE ${WORK_DIR}/right/c.h "#include \"high/d.h\"\n  #  include <SDL2/SDL.h>\n")
@@ -36,16 +40,22 @@ foreach(expected
     "right/c.h: includes \"high/d.h\", up from right to high"
     "right/c.h: includes <SDL2/SDL.h>, which only the platform may include"
     "stray/x.cpp: lies in no room"
-    "4 fault\\(s\\) in 7 files")
+    "left/CMakeLists.txt: does not link oceloft_low, though files of left include that room"
+    "high/CMakeLists.txt: links oceloft_low, but no file of high includes that room"
+    "6 fault\\(s\\) in 7 files")
   if(NOT output MATCHES "${expected}")
     message(FATAL_ERROR "the check did not report: ${expected}\n${output}")
   endif()
 endforeach()
 
 # Mended: the downward includes, the test's X11 header, the include found
-# beside the file and the library header stay; the crossings go.
+# beside the file and the library header stay; the crossings go, and each
+# room links what it includes.
 file(WRITE ${WORK_DIR}/left/b.h "#include \"low/a.h\"\n")
 file(WRITE ${WORK_DIR}/right/c.h "#include \"low/a.h\"\n")
+file(WRITE ${WORK_DIR}/left/CMakeLists.txt "lib(DEPS oceloft_low)\n")
+file(WRITE ${WORK_DIR}/right/CMakeLists.txt "lib(DEPS oceloft_low)\n")
+file(WRITE ${WORK_DIR}/high/CMakeLists.txt "lib(DEPS oceloft_left oceloft_right)\n")
 file(REMOVE_RECURSE ${WORK_DIR}/stray)
 run_check(code output)
 if(NOT code EQUAL 0)
