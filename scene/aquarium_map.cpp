@@ -39,12 +39,14 @@ bool AquariumMap::LoadMap(const void* buffer, std::size_t size, const MediaFetch
   MapFile file;
   if (!ReadMapFile(static_cast<const std::uint8_t*>(buffer), size, file)) return false;
   for (const MapInstanceRecord& r : file.instances) {
-    // A path the set does not hold, or a segment outside it, would send the
-    // follower off its arrays: such a map is not ours to draw.
+    // A path the set does not hold, or a segment it does not have (a path
+    // without segments has none to start on), would leave the fish where
+    // the follower last stood or send it off its arrays: such a map is not
+    // ours to draw.
     if (r.pathIndex == -1) continue;
     if (!tracks || r.pathIndex < 0 || r.pathIndex >= tracks->pathCount) return false;
     const TrackPath& path = tracks->paths[r.pathIndex];
-    if (r.startSegment < 0 || (path.segmentCount > 0 && r.startSegment >= path.segmentCount)) return false;
+    if (r.startSegment < 0 || r.startSegment >= path.segmentCount) return false;
   }
 
   typeCount = static_cast<int>(file.types.size());

@@ -181,4 +181,43 @@ TEST(Population, AMapNamingAPathThatDoesNotExistIsRefused) {
   EXPECT_EQ(fresh->typeCount, 0);
 }
 
+// A map names a path and the segment its instance starts on; either one
+// missing is refused whole. Path 0 has one segment, path 1 none at all.
+TEST(Population, AMapWhoseStartSegmentIsNotOnItsPathIsRefused) {
+  std::vector<TrackPath> paths(2);
+  paths[0].pointCount = 4;
+  for (int k = 0; k < 4; ++k) paths[0].points[k] = {{100.0f * static_cast<float>(k), 0, 0}, 0, false, {}, 1};
+  paths[1].pointCount = 1;
+  paths[1].points[0] = {{0, 0, 0}, 0, false, {}, 1};
+  std::vector<std::uint8_t> evd = WriteTracks(paths);
+  auto tracks = std::make_unique<TrackSet>();
+  ASSERT_EQ(tracks->LoadTracks(nullptr, evd.data(), evd.size()), S_OK);
+  ASSERT_EQ(tracks->paths[1].segmentCount, 0);
+
+  struct Case {
+    std::int32_t pathIndex, startSegment;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {0, 0, true}, {-1, 7, true},            // a static instance has no segment to check
+      {0, 1, false}, {0, -1, false},          // past either end of a path's segments
+      {1, 0, false},                          // a path with no segments at all
+      {2, 0, false}, {-2, 0, false},          // no such path
+  };
+  for (const Case& c : cases) {
+    MapFile file;
+    file.types.push_back({"ball.EMD", "ball.ESA", 50});
+    MapInstanceRecord record = Swimmer();
+    record.pathIndex = c.pathIndex;
+    record.startSegment = c.startSegment;
+    file.instances = {record};
+    std::vector<std::uint8_t> emp = WriteMapFile(file);
+    auto map = std::make_unique<AquariumMap>();
+    map->tracks = tracks.get();
+    EXPECT_EQ(map->LoadMap(emp.data(), emp.size(), nullptr, nullptr), c.accepted)
+        << "path " << c.pathIndex << ", segment " << c.startSegment;
+    EXPECT_EQ(map->instanceCount, c.accepted ? 1 : 0);
+  }
+}
+
 }  // namespace
