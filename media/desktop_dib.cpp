@@ -1,5 +1,6 @@
 #include "media/desktop_dib.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -54,18 +55,50 @@ std::uint32_t DibPaletteSize(const DibHeader& header) {
   return DibColorCount(header) * (header.size == 40 ? 4 : 3);
 }
 
+namespace {
+
+// The colour table of a colour-mapped bitmap: its screen's colour map,
+// B, G, R, 0 an entry, unused entries black.
+void WriteColourTable(const DesktopBitmap& bitmap, std::uint8_t* table, std::uint32_t bytes) {
+  std::memcpy(table, bitmap.colourTable.data(), std::min<std::size_t>(bytes, bitmap.colourTable.size()));
+}
+
+// Rows bottom-up, each padded to 4 bytes: 3 bytes (B, G, R) a pixel from a
+// true-colour bitmap, or its index a byte from a colour-mapped one.
+void WriteRows(const DesktopBitmap& bitmap, std::uint16_t bitCount, std::size_t stride, std::uint8_t* pixels) {
+  const int inBytes = DesktopBytesPerPixel(bitmap);
+  const std::size_t inStride = static_cast<std::size_t>(bitmap.width) * inBytes;
+  for (int y = 0; y < bitmap.height; ++y) {
+    const std::uint8_t* in = bitmap.pixels.data() + static_cast<std::size_t>(bitmap.height - 1 - y) * inStride;
+    std::uint8_t* out = pixels + static_cast<std::size_t>(y) * stride;
+    if (bitCount == 8) {
+      std::memcpy(out, in, inStride);
+      continue;
+    }
+    for (int x = 0; x < bitmap.width; ++x, in += 4, out += 3) {
+      out[0] = in[0];
+      out[1] = in[1];
+      out[2] = in[2];
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> BitmapToDib(const DesktopBitmap* bitmap) {
   if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0 || bitmap->height >= 65536 ||
-      bitmap->pixels.size() < static_cast<std::size_t>(bitmap->width) * bitmap->height * 4)
+      bitmap->pixels.size() <
+          static_cast<std::size_t>(bitmap->width) * bitmap->height * DesktopBytesPerPixel(*bitmap))
     return {};
 
   DibHeader header;
   header.width = bitmap->width;
   header.height = bitmap->height;
   header.bitCount = DibBitCount(bitmap->planes, bitmap->bitsPerPixel);
-  // Captures are always true colour; a lower bit count would need the
-  // screen's palette, which a true-colour X visual does not have.
-  if (header.bitCount != 24) return {};
+  // A colour-mapped screen gives one index a byte and its colour map; the
+  // 1- and 4-bit forms have no screens of their own here.
+  if (header.bitCount != 24 && header.bitCount != 8) return {};
+  if (header.bitCount == 8 && bitmap->colourTable.empty()) return {};
 
   const std::size_t stride = ((static_cast<std::size_t>(bitmap->width) * header.bitCount + 31) / 32) * 4;
   header.imageSize = static_cast<std::uint32_t>(stride * bitmap->height);
@@ -73,17 +106,8 @@ std::vector<std::uint8_t> BitmapToDib(const DesktopBitmap* bitmap) {
 
   std::vector<std::uint8_t> dib(header.size + palette + header.imageSize, 0);
   WriteHeader(dib.data(), header);
-  std::uint8_t* pixels = dib.data() + header.size + palette;
-  for (int y = 0; y < bitmap->height; ++y) {
-    // DIB rows run bottom-up.
-    const std::uint8_t* in = bitmap->pixels.data() + static_cast<std::size_t>(bitmap->height - 1 - y) * bitmap->width * 4;
-    std::uint8_t* out = pixels + static_cast<std::size_t>(y) * stride;
-    for (int x = 0; x < bitmap->width; ++x, in += 4, out += 3) {
-      out[0] = in[0];
-      out[1] = in[1];
-      out[2] = in[2];
-    }
-  }
+  if (palette > 0) WriteColourTable(*bitmap, dib.data() + header.size, palette);
+  WriteRows(*bitmap, header.bitCount, stride, dib.data() + header.size + palette);
   return dib;
 }
 

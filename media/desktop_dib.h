@@ -30,7 +30,9 @@ std::uint32_t DibPaletteSize(const DibHeader& header);
 
 // The bitmap as header, colour table and pixel rows in one block; empty
 // when there is no bitmap. A true-colour bitmap becomes 24 bits a pixel with
-// no colour table, rows bottom-up and padded to 4 bytes.
+// no colour table; a colour-mapped (8-bit) one keeps its indices, 8 bits a
+// pixel, after a 256-entry colour table made of its colour map. Rows run
+// bottom-up, padded to 4 bytes.
 std::vector<std::uint8_t> BitmapToDib(const DesktopBitmap* bitmap);
 
 // A whole BMP file: the 14-byte file header followed by the DIB block.

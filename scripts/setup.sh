@@ -11,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-utils imagemagick
   unar libarchive-tools p7zip-full sox python3-markdown
+  # the desktops the saver is tried on: monitors (XRandR, Xinerama), the
+  # cursor (XFIXES), window managers
+  libxrandr-dev libxinerama-dev libxfixes-dev x11-xserver-utils twm fvwm icewm openbox
 )
 
 # `setup.sh bench` also brings the GL hacks bench/run/peer_ratios.sh
