@@ -93,6 +93,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED: record->needsPaint = true; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: NoteFocusGained(*record); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: NoteFocusLost(*record); break;
+    case SDL_WINDOWEVENT_ENTER: window_table::PointerOver(record->handle); break;
     default: break;
   }
 }
@@ -119,6 +120,7 @@ void TranslateSdlEvent(const SDL_Event& event) {
       if (const window_table::WindowRecord* record = window_table::FindBySdlId(event.motion.windowID)) {
         SDL_GetWindowPosition(record->sdlWindow, &left, &top);
       }
+      if (const HWND under = WindowOfEvent(event.motion.windowID)) window_table::PointerOver(under);
       const int x = left + event.motion.x, y = top + event.motion.y;
       if (queue.pointerKnown && x == queue.pointerX && y == queue.pointerY) break;
       queue.pointerKnown = true;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/window/x11_display.h"
+
 namespace {
 
 int g_fakeCount = 0;
@@ -27,9 +29,10 @@ int FakeCount() {
   return count >= 1 && count <= 9 ? count : 0;
 }
 
-std::vector<Monitor> CurrentMonitors() {
+// SDL's display list, where SDL does not draw on X (headless runs); its
+// first display is the primary one.
+std::vector<Monitor> SdlMonitors() {
   std::vector<Monitor> monitors;
-  if (!d3d8::StartVideo()) return monitors;
   const int displays = SDL_GetNumVideoDisplays();
   for (int i = 0; i < displays; ++i) {
     Monitor monitor = {};
@@ -41,6 +44,36 @@ std::vector<Monitor> CurrentMonitors() {
     }
     monitors.push_back(monitor);
   }
+  return monitors;
+}
+
+// The X display's own monitors (XRandR, Xinerama), primary first: SDL's
+// list knows neither the primary nor monitors that XRandR defines.
+std::vector<Monitor> XMonitors() {
+  std::vector<Monitor> monitors;
+  SDL_DisplayMode mode = {};
+  const bool known = SDL_GetCurrentDisplayMode(0, &mode) == 0;
+  for (const x11_monitors::MonitorArea& area : x11::Monitors()) {
+    Monitor monitor = {};
+    monitor.bounds = SDL_Rect{area.x, area.y, area.width, area.height};
+    monitor.bitsPerPixel = known && SDL_BITSPERPIXEL(mode.format) <= 16 ? 16 : 32;
+    monitor.refreshRate = known ? mode.refresh_rate : 0;
+    monitors.push_back(monitor);
+  }
+  return monitors;
+}
+
+bool DrawsOnX() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0 && x11::Available();
+}
+
+// The monitors in root (or SDL) coordinates, the primary first.
+std::vector<Monitor> CurrentMonitors() {
+  std::vector<Monitor> monitors;
+  if (!d3d8::StartVideo()) return monitors;
+  monitors = DrawsOnX() ? XMonitors() : SdlMonitors();
+  if (monitors.empty()) monitors = SdlMonitors();
   const int fake = FakeCount();
   if (fake > 0 && !monitors.empty()) {
     const Monitor first = monitors.front();
@@ -55,12 +88,30 @@ std::vector<Monitor> CurrentMonitors() {
   return monitors;
 }
 
+// Positions as the system gives them: the primary monitor's top-left
+// corner is (0, 0) and the others lie around it, left or above it at
+// negative coordinates.
+std::vector<Monitor> VirtualScreenMonitors(SDL_Point& primaryOrigin) {
+  std::vector<Monitor> monitors = CurrentMonitors();
+  primaryOrigin = monitors.empty() ? SDL_Point{0, 0} : SDL_Point{monitors.front().bounds.x, monitors.front().bounds.y};
+  for (Monitor& monitor : monitors) {
+    monitor.bounds.x -= primaryOrigin.x;
+    monitor.bounds.y -= primaryOrigin.y;
+  }
+  return monitors;
+}
+
+std::vector<Monitor> VirtualScreenMonitors() {
+  SDL_Point ignored;
+  return VirtualScreenMonitors(ignored);
+}
+
 void DeviceName(int index, char (&name)[32]) { std::snprintf(name, sizeof name, "\\\\.\\DISPLAY%d", index + 1); }
 
 }  // namespace
 
 BOOL EnumDisplayDevicesA(const char*, DWORD index, DISPLAY_DEVICEA* info, DWORD) {
-  const std::vector<Monitor> monitors = CurrentMonitors();
+  const std::vector<Monitor> monitors = VirtualScreenMonitors();
   if (info == nullptr || index >= monitors.size()) return FALSE;
   std::memset(info, 0, sizeof *info);
   info->cb = sizeof *info;
@@ -72,7 +123,7 @@ BOOL EnumDisplayDevicesA(const char*, DWORD index, DISPLAY_DEVICEA* info, DWORD)
 
 BOOL EnumDisplaySettingsA(const char* deviceName, DWORD, DEVMODEA* settings) {
   if (deviceName == nullptr || settings == nullptr) return FALSE;
-  const std::vector<Monitor> monitors = CurrentMonitors();
+  const std::vector<Monitor> monitors = VirtualScreenMonitors();
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     char name[32];
     DeviceName(static_cast<int>(i), name);
@@ -90,7 +141,7 @@ BOOL EnumDisplaySettingsA(const char* deviceName, DWORD, DEVMODEA* settings) {
 
 HMONITOR MonitorFromRect(const RECT* rect, DWORD) {
   if (rect == nullptr) return nullptr;
-  const std::vector<Monitor> monitors = CurrentMonitors();
+  const std::vector<Monitor> monitors = VirtualScreenMonitors();
   long best = 0;
   HMONITOR chosen = nullptr;
   for (std::size_t i = 0; i < monitors.size(); ++i) {
@@ -103,6 +154,12 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD) {
     }
   }
   return chosen;
+}
+
+POINT PrimaryMonitorOrigin() {
+  SDL_Point origin = {0, 0};
+  VirtualScreenMonitors(origin);
+  return POINT{origin.x, origin.y};
 }
 
 void SetFakeMonitorCountForTesting(int count) { g_fakeCount = count; }

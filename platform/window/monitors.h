@@ -1,5 +1,9 @@
-// The display devices, from SDL's display list. Every display is attached
-// to the desktop; the first is the primary one.
+// The display devices: the X display's monitors (XRandR names the
+// primary; Xinerama heads where Xinerama joins screens), or SDL's display
+// list where SDL does not draw on X. Every display is attached to the
+// desktop; the first is the primary one. Positions are the system's:
+// the primary monitor's top-left corner is (0, 0), whatever its place on
+// the X screen, and window positions are taken in the same coordinates.
 //
 // Test hook: OCELOFT_TEST_MONITORS=N in the environment (or
 // SetFakeMonitorCountForTesting) splits the first display into N monitors
@@ -40,6 +44,11 @@ BOOL EnumDisplayDevicesA(const char* device, DWORD index, DISPLAY_DEVICEA* info,
 BOOL EnumDisplaySettingsA(const char* deviceName, DWORD mode, DEVMODEA* settings);
 // The monitor that shares the most area with `rect`; null when none does.
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+
+// Where the primary monitor's top-left corner lies on the X screen (or in
+// SDL's coordinates): what turns a position of the system's into one of
+// the display's.
+POINT PrimaryMonitorOrigin();
 
 // 0 goes back to the environment's choice (or the real list).
 void SetFakeMonitorCountForTesting(int count);

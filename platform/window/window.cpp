@@ -3,11 +3,13 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/d3d8/device_window.h"
 #include "platform/window/dib_image.h"
+#include "platform/window/monitors.h"
 #include "platform/window/window_messages.h"
 #include "platform/window/window_table.h"
 #include "platform/window/x11_display.h"
@@ -88,6 +90,42 @@ HWND CreateSdlWindow(const ClassRecord& windowClass, DWORD exStyle, const char* 
   return handle;
 }
 
+// A borderless topmost window is one of the full-screen saver's: it
+// must cover its monitor exactly, with no frame and nothing above it.
+bool IsFullScreenStyle(DWORD exStyle, DWORD style) {
+  return (style & WS_POPUP) && !(style & WS_CHILD) && (exStyle & WS_EX_TOPMOST);
+}
+
+// A full-screen window on X. A window manager that speaks EWMH is asked
+// to show it full screen (_NET_WM_STATE_FULLSCREEN, set before the
+// window is mapped): it then neither frames nor moves it. Any other
+// window manager (or none) never sees it: it is override-redirect, and
+// the first one holds the keyboard and the pointer, so that no other
+// program's window takes the input from under the saver.
+HWND CreateFullScreenSdlWindow(const ClassRecord& windowClass, DWORD exStyle, const char* title, DWORD style,
+                               INT x, INT y, INT width, INT height, bool owned, SDL_Window*& made) {
+  made = nullptr;
+  if (!EnsureVideo()) return 0;
+  const bool onX = x11::Available() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  if (!onX) return CreateSdlWindow(windowClass, exStyle, title, style, x, y, width, height, made);
+  const bool managed = x11::WindowManagerDoesFullScreen();
+  if (!managed) SDL_SetHintWithPriority(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1", SDL_HINT_OVERRIDE);
+  const HWND handle = CreateSdlWindow(windowClass, exStyle, title, style & ~WS_VISIBLE, x, y, width, height, made);
+  if (!managed) SDL_SetHintWithPriority(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0", SDL_HINT_OVERRIDE);
+  if (handle == 0 || made == nullptr) return handle;
+  if (managed) x11::AskForFullScreen(handle);
+  if (!(style & WS_VISIBLE)) return handle;
+  SDL_ShowWindow(made);
+  SDL_RaiseWindow(made);
+  if (!managed && !owned) {
+    // SDL takes the grabs while the window has the input focus.
+    SDL_SetWindowKeyboardGrab(made, SDL_TRUE);
+    SDL_SetWindowGrab(made, SDL_TRUE);
+    x11::TakeInputFocus(handle);
+  }
+  return handle;
+}
+
 void ReleaseWindow(window_table::WindowRecord& record, bool alreadyGone) {
   if (record.sdlWindow != nullptr) {
     d3d8::UnregisterDeviceWindow(record.handle);
@@ -135,6 +173,14 @@ std::vector<HWND> Handles() {
   return handles;
 }
 
+void PointerOver(HWND handle) {
+  const WindowRecord* record = Find(handle);
+  if (record == nullptr) return;
+  const HCURSOR classCursor = record->classCursor;
+  const LPARAM hit = static_cast<LPARAM>(HTCLIENT) | (static_cast<LPARAM>(WM_MOUSEMOVE) << 16);
+  if (SendMessageA(handle, WM_SETCURSOR, static_cast<WPARAM>(handle), hit) == 0) SetCursor(classCursor);
+}
+
 void DestroyedElsewhere(HWND handle) {
   WindowRecord* record = Find(handle);
   if (record == nullptr) return;
@@ -159,12 +205,20 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
   if (windowClass == nullptr) return 0;
   auto record = std::make_unique<window_table::WindowRecord>();
   record->procedure = windowClass->description.lpfnWndProc;
+  record->classCursor = windowClass->description.hCursor;
   if (style & WS_CHILD) {
     record->handle = x11::CreateChildWindow(parentOrOwner, x, y, width, height);
     if (record->handle == 0) return 0;
     record->needsPaint = true;
   } else {
-    record->handle = CreateSdlWindow(*windowClass, exStyle, title, style, x, y, width, height, record->sdlWindow);
+    // Positions are the system's (the primary monitor at (0, 0)).
+    const POINT origin = PrimaryMonitorOrigin();
+    x += origin.x;
+    y += origin.y;
+    record->handle = IsFullScreenStyle(exStyle, style)
+                         ? CreateFullScreenSdlWindow(*windowClass, exStyle, title, style, x, y, width, height,
+                                                     parentOrOwner != 0, record->sdlWindow)
+                         : CreateSdlWindow(*windowClass, exStyle, title, style, x, y, width, height, record->sdlWindow);
     if (record->handle == 0) return 0;
     record->sdlId = SDL_GetWindowID(record->sdlWindow);
     record->owner = parentOrOwner;
@@ -230,6 +284,10 @@ HCURSOR SetCursor(HCURSOR cursor) {
   static HCURSOR current = nullptr;
   const HCURSOR previous = current;
   current = cursor;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(cursor != nullptr ? SDL_ENABLE : SDL_DISABLE);
+  // SDL shows or hides the pointer over all its windows at once; the
+  // pointer is over one of them at a time, and WM_SETCURSOR sets it for
+  // that one whenever it moves.
+  const int wanted = cursor != nullptr ? SDL_ENABLE : SDL_DISABLE;
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
   return previous;
 }

@@ -68,4 +68,9 @@ HCURSOR LoadCursorA(HINSTANCE instance, UINT id);
 constexpr UINT IDC_ARROW = 32512;
 HBRUSH GetStockObject(INT object);
 // Null hides the pointer over the saver's windows; the arrow shows it.
+// Whenever the pointer moves over a window, the window is sent
+// WM_SETCURSOR (wParam the window, lParam HTCLIENT and WM_MOUSEMOVE); one
+// that leaves it to the default gets its class's cursor back, one that
+// answers TRUE keeps the cursor as it is.
 HCURSOR SetCursor(HCURSOR cursor);
+constexpr WORD HTCLIENT = 1;

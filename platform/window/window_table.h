@@ -21,6 +21,7 @@ struct WindowRecord {
   std::uint32_t sdlId = 0;
   bool needsPaint = false;
   bool hasFocus = false;
+  HCURSOR classCursor = nullptr;  // the cursor of the window's class
 };
 
 WindowRecord* Find(HWND handle);
@@ -35,6 +36,10 @@ void DestroyedElsewhere(HWND handle);
 // same place (SDL sends one when a window appears under the pointer) is
 // not taken for a move.
 void RememberPointer();
+// The pointer moved over a window: it is sent WM_SETCURSOR, and when its
+// procedure leaves the message to the default, the class's cursor shows
+// (as the system does), so that the cursor follows the window it is over.
+void PointerOver(HWND handle);
 // Its waiting messages and its timers die with a window.
 void DropMessagesOf(HWND handle);
 

@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -108,6 +110,23 @@ bool Matches(Display* display, Window window, const char* className, const char*
     }
   }
   return false;
+}
+
+// A property of 32-bit items (windows, atoms, cardinals) of the given type.
+std::vector<unsigned long> CardinalProperty(Display* display, Window window, Atom property, Atom wanted) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(display, window, property, 0, 4096, False, wanted, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr && type == wanted && format == 32) {
+    const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return items;
 }
 
 std::vector<Window> Children(Display* display, Window window) {
@@ -250,23 +269,96 @@ void PrepareSdlWindow(HWND window, const char* className) {
   });
 }
 
+namespace {
+
+// The client windows (those with WM_STATE) below a window manager's frame,
+// however deep the manager nests them; nothing below a client is looked
+// at, so windows inside other programs' windows are never found.
+Window FindClientBelow(Display* display, Window frame, Atom wmState, const char* className, const char* title,
+                       int depth) {
+  if (depth > 8) return 0;  // no manager nests deeper; a loop guard
+  for (Window child : Children(display, frame)) {
+    if (HasProperty(display, child, wmState)) {
+      if (Matches(display, child, className, title)) return child;
+      continue;
+    }
+    if (const Window found = FindClientBelow(display, child, wmState, className, title, depth + 1)) return found;
+  }
+  return 0;
+}
+
+}  // namespace
+
 HWND FindTopLevelWindow(const char* className, const char* title) {
   Display* display = Connection();
   if (display == nullptr) return 0;
   const Atom wmState = XInternAtom(display, "WM_STATE", False);
   // Other programs' windows come and go while we look.
   ErrorTrap trap(display);
-  // Without a window manager the top-level windows are the root's
-  // children; with one, they sit inside its frames and carry WM_STATE.
-  // Windows below a top-level window are never looked at.
+  // The root's children are top-level windows themselves (without a
+  // window manager, and windows it does not manage) or its frames, with
+  // the client window somewhere inside, marked by WM_STATE.
   for (Window top : Children(display, DefaultRootWindow(display))) {
     if (Matches(display, top, className, title)) return top;
     if (HasProperty(display, top, wmState)) continue;
-    for (Window client : Children(display, top)) {
-      if (HasProperty(display, client, wmState) && Matches(display, client, className, title)) return client;
-    }
+    if (const Window client = FindClientBelow(display, top, wmState, className, title, 1)) return client;
   }
   return 0;
 }
+
+bool WindowManagerDoesFullScreen() {
+  Display* display = Connection();
+  if (display == nullptr) return false;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+  const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+  ErrorTrap trap(display);
+  // The check window names itself, or it is a stale one of a manager gone.
+  const std::vector<unsigned long> rootCheck = CardinalProperty(display, DefaultRootWindow(display), check, XA_WINDOW);
+  if (rootCheck.size() != 1) return false;
+  const std::vector<unsigned long> selfCheck = CardinalProperty(display, rootCheck[0], check, XA_WINDOW);
+  if (selfCheck.size() != 1 || selfCheck[0] != rootCheck[0]) return false;
+  for (unsigned long atom : CardinalProperty(display, DefaultRootWindow(display), supported, XA_ATOM)) {
+    if (atom == fullScreen) return true;
+  }
+  return false;
+}
+
+void AskForFullScreen(HWND window) {
+  Display* display = Connection();
+  if (display == nullptr || window == 0) return;
+  Atom states[] = {
+      XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
+      XInternAtom(display, "_NET_WM_STATE_ABOVE", False),
+      XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
+  };
+  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  Checked(display, [&] {
+    XChangeProperty(display, static_cast<Window>(window), state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states), 3);
+  });
+}
+
+void TakeInputFocus(HWND window) {
+  Display* display = Connection();
+  if (display == nullptr || window == 0) return;
+  // SDL has mapped the window on its own connection; the server may not
+  // have shown it viewable to ours yet.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    XWindowAttributes attributes = {};
+    bool viewable = false;
+    Checked(display, [&] {
+      viewable = XGetWindowAttributes(display, static_cast<Window>(window), &attributes) != 0 &&
+                 attributes.map_state == IsViewable;
+    });
+    if (viewable) {
+      Checked(display, [&] { XSetInputFocus(display, static_cast<Window>(window), RevertToParent, CurrentTime); });
+      return;
+    }
+    usleep(10000);  // until the map request has been carried out
+  }
+}
+
+std::vector<x11_monitors::MonitorArea> Monitors() { return x11_monitors::ScreenMonitors(Connection()); }
 
 }  // namespace x11

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/screen/x11_monitors.h"
 
 #include "platform/window/bitmap.h"
 #include "platform/win32/win32.h"
@@ -41,5 +44,19 @@ void PrepareSdlWindow(HWND window, const char* className);
 // A top-level window with this WM_CLASS class or this title (either may
 // be null); 0 when there is none.
 HWND FindTopLevelWindow(const char* className, const char* title);
+
+// Whether a window manager runs that speaks EWMH and shows windows full
+// screen when asked (_NET_SUPPORTING_WM_CHECK, _NET_SUPPORTED).
+bool WindowManagerDoesFullScreen();
+// Asks for a window not yet mapped to be shown full screen and above
+// others, and kept off the task bar.
+void AskForFullScreen(HWND window);
+// Gives a mapped window the input focus (waits a short while for the
+// server to show it mapped).
+void TakeInputFocus(HWND window);
+
+// The display's monitors in root coordinates, the primary first; empty
+// without a display.
+std::vector<x11_monitors::MonitorArea> Monitors();
 
 }  // namespace x11

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The full-screen saver on two monitors whose primary is not at the X
+# screen's origin (two_monitors.sh's layout): one window covers each
+# monitor exactly, and nothing else. Run by ctest on Xvfb:
+#   monitors_e2e.sh SAVER
+set -euo pipefail
+SAVER=$1
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../shell/e2e/xsaver.sh
+source "$here/../shell/e2e/xsaver.sh"
+command -v xsetroot >/dev/null || fail "xsetroot is missing (Debian package x11-xserver-utils)"
+WORK=$(mktemp -d)
+saver=
+trap 'stop_saver; rm -rf "$WORK"' EXIT
+export XDG_CONFIG_HOME=$WORK/config OCELOFT_NO_DIALOGS=1
+unset OCELOFT_TEST_MONITORS
+cd "$WORK"
+
+xsetroot -solid red
+start_saver /s
+wait_windows 2 || fail "two monitors gave fewer than two windows: $(cat err)"
+geometries=$(for w in $(saver_windows); do geometry "$w"; done | sort)
+[ "$geometries" = "$(printf '1024x768+800+0\n800x600+0+0')" ] || fail "the two windows are $(echo $geometries)"
+# Both monitors black; the part of the screen that no monitor shows is left alone.
+for _ in $(seq 100); do
+  [ "$(pixel 1 1)$(pixel 798 598)$(pixel 801 1)$(pixel 1822 766)" = "0,0,00,0,00,0,00,0,0" ] && break
+  sleep 0.1
+done
+for at in "1 1" "798 598" "801 1" "1822 766" "1300 400"; do
+  # shellcheck disable=SC2086
+  [ "$(pixel $at)" = "0,0,0" ] || fail "the monitors are not covered at ($at): $(pixel $at)"
+done
+[ "$(pixel 400 700)" = "255,0,0" ] || fail "a window covers the part of the screen below the left monitor"
+stop_saver
+echo "monitors: all checks passed"

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The full-screen saver under a real window manager: its window covers the
+# whole screen, with no frame, no strip of desktop and no panel left
+# showing, and a second /s is refused however deep the manager nests its
+# client windows. Run by ctest on Xvfb:
+#   window_manager_e2e.sh SAVER twm|fvwm|icewm|openbox
+set -euo pipefail
+SAVER=$1
+MANAGER=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../shell/e2e/xsaver.sh
+source "$here/../shell/e2e/xsaver.sh"
+command -v "$MANAGER" >/dev/null || fail "$MANAGER is missing (Debian package $MANAGER)"
+command -v xsetroot >/dev/null || fail "xsetroot is missing (Debian package x11-xserver-utils)"
+WORK=$(mktemp -d)
+saver=
+manager=
+probe=
+trap 'stop_saver; [ -n "$probe" ] && kill "$probe" 2>/dev/null; [ -n "$manager" ] && kill "$manager" 2>/dev/null; rm -rf "$WORK"' EXIT
+export HOME=$WORK XDG_CONFIG_HOME=$WORK/config OCELOFT_NO_DIALOGS=1
+unset OCELOFT_TEST_MONITORS
+cd "$WORK"
+
+case $MANAGER in
+  fvwm) fvwm -f /dev/null >"$WORK/manager.log" 2>&1 & ;;  # no first-run set-up dialog
+  *) "$MANAGER" >"$WORK/manager.log" 2>&1 & ;;
+esac
+manager=$!
+
+# The manager is up once it has taken a window in: the window gets WM_STATE.
+xmessage -name probe -title probe -geometry 200x80+300+300 probe >/dev/null 2>&1 &
+probe=$!
+window=$(named_window probe) || fail "the probe window did not appear"
+managed=
+for _ in $(seq 600); do
+  kill -0 "$manager" 2>/dev/null || fail "$MANAGER ended: $(cat "$WORK/manager.log")"
+  if xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state'; then managed=1; break; fi
+  sleep 0.05
+done
+[ -n "$managed" ] || fail "$MANAGER did not manage a window within 30 s"
+kill "$probe"
+wait "$probe" 2>/dev/null || true
+probe=
+
+xsetroot -solid red
+# The corners, the middle of each edge (where title bars, frames and panels
+# sit) and the centre.
+points=("0 0" "1023 0" "0 767" "1023 767" "512 1" "512 766" "1 384" "1022 384" "512 384")
+# not_black: the points that are not black, as "(x y)".
+not_black() {
+  local at
+  for at in "${points[@]}"; do
+    # shellcheck disable=SC2086
+    [ "$(pixel $at)" = "0,0,0" ] || printf ' (%s)' "$at"
+  done
+}
+[ -n "$(not_black)" ] || fail "the desktop is black before the saver starts: nothing to tell its window from"
+
+start_saver /s
+wait_windows 1 || fail "/s showed no window: $(cat err)"
+id=$(saver_windows | sed -n 1p)
+# The manager may take a moment to carry out the request.
+where=
+for _ in $(seq 200); do
+  where=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+                                   /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }')
+  [ "$where" = "1024x768+0+0" ] && break
+  sleep 0.05
+done
+[ "$where" = "1024x768+0+0" ] || fail "under $MANAGER the saver's window is at $where, not 1024x768+0+0"
+uncovered=
+for _ in $(seq 100); do
+  uncovered=$(not_black)
+  [ -z "$uncovered" ] && break
+  sleep 0.1
+done
+[ -z "$uncovered" ] || fail "under $MANAGER the screen still shows something else at$uncovered"
+
+timeout 20 "$SAVER" /s >/dev/null 2>&1 || fail "the second /s failed or did not end by itself"
+running || fail "under $MANAGER the first /s ended when the second started"
+[ "$(saver_windows | wc -l)" -eq 1 ] || fail "under $MANAGER the second /s opened a window"
+stop_saver
+echo "window manager $MANAGER: all checks passed"
