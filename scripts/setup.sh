@@ -14,6 +14,8 @@ packages=(
   # the desktops the saver is tried on: monitors (XRandR, Xinerama), the
   # cursor (XFIXES), window managers
   libxrandr-dev libxinerama-dev libxfixes-dev x11-xserver-utils twm fvwm icewm openbox
+  # a suspend announced on the system bus (GDBus), tried on a private bus
+  libglib2.0-dev dbus-daemon python3-gi
 )
 
 # `setup.sh bench` also brings the GL hacks bench/run/peer_ratios.sh

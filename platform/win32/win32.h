@@ -78,6 +78,7 @@ constexpr WPARAM SC_NEXTWINDOW = 0xF040;
 constexpr WPARAM SC_PREVWINDOW = 0xF050;
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_SCREENSAVE = 0xF140;
+constexpr WPARAM PBT_APMQUERYSUSPEND = 0x0000;
 constexpr WPARAM PBT_APMSUSPEND = 0x0004;
 
 // Dialog results, notifications and trackbar scroll codes.

@@ -6,6 +6,7 @@
 
 #include "platform/system/multimedia_clock.h"
 #include "platform/system/quit_signals.h"
+#include "platform/window/power_events.h"
 #include "platform/window/window_messages.h"
 #include "platform/window/window_table.h"
 #include "platform/window/x11_display.h"
@@ -133,6 +134,22 @@ void TranslateSdlEvent(const SDL_Event& event) {
   }
 }
 
+// A suspend announced by the session reaches every top-level window as the
+// system's broadcast: the query, then the suspend itself. The saver's
+// windows start the listening.
+void GatherPowerEvents() {
+  bool saverWindows = false;
+  for (const auto& record : window_table::Records()) saverWindows |= record->sdlWindow != nullptr;
+  if (!saverWindows) return;
+  power_events::Listen();
+  if (!power_events::TakeSuspendAnnouncement()) return;
+  for (const WPARAM event : {PBT_APMQUERYSUSPEND, PBT_APMSUSPEND}) {
+    for (const auto& record : window_table::Records()) {
+      if (record->sdlWindow != nullptr) Post(record->handle, WM_POWERBROADCAST, event, 0);
+    }
+  }
+}
+
 void GatherSystemEvents() {
   if (QuitSignalReceived() && !TheQueue().signalSeen) {
     TheQueue().signalSeen = true;
@@ -149,6 +166,7 @@ void GatherSystemEvents() {
       },
       [](HWND window) { window_table::DestroyedElsewhere(window); },
   });
+  GatherPowerEvents();
 }
 
 bool Wanted(const MSG& message, HWND filter) { return filter == 0 || message.hwnd == filter; }

@@ -14,6 +14,8 @@
 //   exposure                       WM_PAINT (once the queue is otherwise empty)
 //   X child destroyed by others    WM_DESTROY, sent at once; the handle is gone
 //   SDL_QUIT, SIGTERM, SIGINT      WM_QUIT
+//   the session announces a        WM_POWERBROADCAST to every top-level window,
+//   suspend (power_events.h)       PBT_APMQUERYSUSPEND, then PBT_APMSUSPEND
 // Timers fire as WM_TIMER with the timer id in wParam when nothing else
 // is waiting, like the system's.
 #pragma once
