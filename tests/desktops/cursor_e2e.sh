@@ -18,31 +18,24 @@ cd "$WORK"
 "$CURSOR_STATE" >/dev/null || fail "the cursor cannot be read"
 xdotool mousemove 500 400
 
-# cursor_becomes STATE: the pointer shows STATE within 10 s.
-cursor_becomes() {
-  for _ in $(seq 200); do
-    [ "$("$CURSOR_STATE")" = "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+cursor_is() { [ "$("$CURSOR_STATE")" = "$1" ]; }
 
 start_saver /t
 wait_windows 1 || fail "/t showed no window: $(cat err)"
 window=$(saver_windows | sed -n 1p)
 xdotool mousemove --window "$window" 300 200
 moves 3
-cursor_becomes visible || fail "the pointer stays hidden over the test window"
+wait_until cursor_is visible || fail "the pointer stays hidden over the test window"
 stop_saver
 
 start_saver /s
 wait_windows 1 || fail "/s showed no window: $(cat err)"
-cursor_becomes hidden || fail "the pointer shows over the full-screen window"
+wait_until cursor_is hidden || fail "the pointer shows over the full-screen window"
 # However it moves (fewer moves than end the saver), it stays hidden.
 for _ in 1 2 3 4 5; do
   moves 4
-  [ "$("$CURSOR_STATE")" = hidden ] || fail "the pointer showed over the full-screen window after a move"
+  cursor_is hidden || fail "the pointer showed over the full-screen window after a move"
 done
-running || fail "/s ended before the mouse-move budget ran out"
+stays_running || fail "/s ended before the mouse-move budget ran out"
 stop_saver
 echo "cursor: all checks passed"

@@ -8,7 +8,7 @@ SAVER=$1
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../shell/e2e/xsaver.sh
 source "$here/../shell/e2e/xsaver.sh"
-command -v xsetroot >/dev/null || fail "xsetroot is missing (Debian package x11-xserver-utils)"
+need xsetroot x11-xserver-utils
 WORK=$(mktemp -d)
 saver=
 trap 'stop_saver; rm -rf "$WORK"' EXIT
@@ -22,14 +22,14 @@ wait_windows 2 || fail "two monitors gave fewer than two windows: $(cat err)"
 geometries=$(for w in $(saver_windows); do geometry "$w"; done | sort)
 [ "$geometries" = "$(printf '1024x768+800+0\n800x600+0+0')" ] || fail "the two windows are $(echo $geometries)"
 # Both monitors black; the part of the screen that no monitor shows is left alone.
-for _ in $(seq 100); do
-  [ "$(pixel 1 1)$(pixel 798 598)$(pixel 801 1)$(pixel 1822 766)" = "0,0,00,0,00,0,00,0,0" ] && break
-  sleep 0.1
-done
-for at in "1 1" "798 598" "801 1" "1822 766" "1300 400"; do
-  # shellcheck disable=SC2086
-  [ "$(pixel $at)" = "0,0,0" ] || fail "the monitors are not covered at ($at): $(pixel $at)"
-done
-[ "$(pixel 400 700)" = "255,0,0" ] || fail "a window covers the part of the screen below the left monitor"
+monitors_black() {
+  local at
+  for at in "1 1" "798 598" "801 1" "1822 766" "1300 400"; do
+    # shellcheck disable=SC2086
+    pixel_is $at 0,0,0 || return 1
+  done
+}
+wait_until monitors_black || fail "the monitors are not both covered"
+pixel_is 400 700 255,0,0 || fail "a window covers the part of the screen below the left monitor"
 stop_saver
 echo "monitors: all checks passed"

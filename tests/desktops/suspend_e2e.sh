@@ -8,7 +8,7 @@ SAVER=$1
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../shell/e2e/xsaver.sh
 source "$here/../shell/e2e/xsaver.sh"
-command -v dbus-daemon >/dev/null || fail "dbus-daemon is missing (Debian package dbus-daemon)"
+need dbus-daemon dbus-daemon
 # Debian's own Python, which python3-gi serves (another python3 may come first on PATH).
 python=/usr/bin/python3
 "$python" -c 'from gi.repository import Gio' 2>/dev/null || fail "python3's gi is missing (Debian package python3-gi)"
@@ -23,12 +23,8 @@ cd "$WORK"
 # A bus of the session kind: anyone may own any name on it.
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/bus" --print-address=3 3>"$WORK/address" &
 bus=$!
-for _ in $(seq 200); do
-  [ -s "$WORK/address" ] && break
-  kill -0 "$bus" 2>/dev/null || fail "dbus-daemon did not start"
-  sleep 0.05
-done
-[ -s "$WORK/address" ] || fail "dbus-daemon gave no address within 10 s"
+has_address() { kill -0 "$bus" 2>/dev/null || fail "dbus-daemon ended"; [ -s "$WORK/address" ]; }
+wait_until has_address || fail "dbus-daemon gave no address"
 DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$WORK/address")
 export DBUS_SYSTEM_BUS_ADDRESS
 
@@ -37,9 +33,8 @@ announce() { "$python" "$here/login_manager_standin.py" "$1" || fail "the stand-
 start_saver /s
 wait_windows 1 || fail "/s showed no window: $(cat err)"
 announce false
-sleep 0.5
-running || fail "a wake-up ended the saver"
+stays_running || fail "a wake-up ended the saver"
 announce true
-ended_within 10 || fail "the saver still runs after the announced suspend"
+ends || fail "the saver still runs after the announced suspend"
 log_finished || fail "the saver ended by a suspend did not close its log"
 echo "suspend: all checks passed"

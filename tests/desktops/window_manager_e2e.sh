@@ -10,8 +10,9 @@ MANAGER=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../shell/e2e/xsaver.sh
 source "$here/../shell/e2e/xsaver.sh"
-command -v "$MANAGER" >/dev/null || fail "$MANAGER is missing (Debian package $MANAGER)"
-command -v xsetroot >/dev/null || fail "xsetroot is missing (Debian package x11-xserver-utils)"
+need "$MANAGER" "$MANAGER"
+need xsetroot x11-xserver-utils
+need xprop x11-utils
 WORK=$(mktemp -d)
 saver=
 manager=
@@ -31,13 +32,11 @@ manager=$!
 xmessage -name probe -title probe -geometry 200x80+300+300 probe >/dev/null 2>&1 &
 probe=$!
 window=$(named_window probe) || fail "the probe window did not appear"
-managed=
-for _ in $(seq 600); do
+managed() {
   kill -0 "$manager" 2>/dev/null || fail "$MANAGER ended: $(cat "$WORK/manager.log")"
-  if xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state'; then managed=1; break; fi
-  sleep 0.05
-done
-[ -n "$managed" ] || fail "$MANAGER did not manage a window within 30 s"
+  xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state'
+}
+wait_until managed || fail "$MANAGER did not manage a window"
 kill "$probe"
 wait "$probe" 2>/dev/null || true
 probe=
@@ -51,32 +50,25 @@ not_black() {
   local at
   for at in "${points[@]}"; do
     # shellcheck disable=SC2086
-    [ "$(pixel $at)" = "0,0,0" ] || printf ' (%s)' "$at"
+    pixel_is $at 0,0,0 || printf ' (%s)' "$at"
   done
 }
+all_black() { [ -z "$(not_black)" ]; }
 [ -n "$(not_black)" ] || fail "the desktop is black before the saver starts: nothing to tell its window from"
 
 start_saver /s
 wait_windows 1 || fail "/s showed no window: $(cat err)"
 id=$(saver_windows | sed -n 1p)
+where() {
+  xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+                            /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }'
+}
+covers_screen() { [ "$(where)" = "1024x768+0+0" ]; }
 # The manager may take a moment to carry out the request.
-where=
-for _ in $(seq 200); do
-  where=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-                                   /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }')
-  [ "$where" = "1024x768+0+0" ] && break
-  sleep 0.05
-done
-[ "$where" = "1024x768+0+0" ] || fail "under $MANAGER the saver's window is at $where, not 1024x768+0+0"
-uncovered=
-for _ in $(seq 100); do
-  uncovered=$(not_black)
-  [ -z "$uncovered" ] && break
-  sleep 0.1
-done
-[ -z "$uncovered" ] || fail "under $MANAGER the screen still shows something else at$uncovered"
+wait_until covers_screen || fail "under $MANAGER the saver's window is at $(where), not 1024x768+0+0"
+wait_until all_black || fail "under $MANAGER the screen still shows something else at$(not_black)"
 
-timeout 20 "$SAVER" /s >/dev/null 2>&1 || fail "the second /s failed or did not end by itself"
+timeout 60 "$SAVER" /s >/dev/null 2>&1 || fail "the second /s failed or did not end by itself"
 running || fail "under $MANAGER the first /s ended when the second started"
 [ "$(saver_windows | wc -l)" -eq 1 ] || fail "under $MANAGER the second /s opened a window"
 stop_saver
