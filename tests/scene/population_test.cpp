@@ -214,7 +214,7 @@ TEST(Population, AMapWhoseStartSegmentIsNotOnItsPathIsRefused) {
     std::vector<std::uint8_t> emp = WriteMapFile(file);
     auto map = std::make_unique<AquariumMap>();
     map->tracks = tracks.get();
-    EXPECT_EQ(map->LoadMap(emp.data(), emp.size(), nullptr, nullptr), c.accepted)
+    EXPECT_EQ(map->LoadMap(emp.data(), emp.size(), nullptr), c.accepted)
         << "path " << c.pathIndex << ", segment " << c.startSegment;
     EXPECT_EQ(map->instanceCount, c.accepted ? 1 : 0);
   }
