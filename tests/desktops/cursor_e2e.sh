@@ -2,10 +2,10 @@
 # The pointer over the saver's windows: hidden over the full-screen window
 # however it moves, shown over the test window once it moves there. Run by
 # ctest on Xvfb:
-#   cursor_e2e.sh SAVER CURSOR_STATE
+#   cursor_e2e.sh SAVER X_PROBE
 set -euo pipefail
 SAVER=$1
-CURSOR_STATE=$2
+X_PROBE=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../shell/e2e/xsaver.sh
 source "$here/../shell/e2e/xsaver.sh"
@@ -15,10 +15,10 @@ trap 'stop_saver; rm -rf "$WORK"' EXIT
 export XDG_CONFIG_HOME=$WORK/config OCELOFT_NO_DIALOGS=1
 unset OCELOFT_TEST_MONITORS
 cd "$WORK"
-"$CURSOR_STATE" >/dev/null || fail "the cursor cannot be read"
+"$X_PROBE" cursor >/dev/null || fail "the cursor cannot be read"
 xdotool mousemove 500 400
 
-cursor_is() { [ "$("$CURSOR_STATE")" = "$1" ]; }
+cursor_is() { [ "$("$X_PROBE" cursor)" = "$1" ]; }
 
 start_saver /t
 wait_windows 1 || fail "/t showed no window: $(cat err)"

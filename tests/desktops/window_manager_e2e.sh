@@ -3,10 +3,11 @@
 # whole screen, with no frame, no strip of desktop and no panel left
 # showing, and a second /s is refused however deep the manager nests its
 # client windows. Run by ctest on Xvfb:
-#   window_manager_e2e.sh SAVER twm|fvwm|icewm|openbox
+#   window_manager_e2e.sh SAVER twm|fvwm|icewm|openbox X_PROBE
 set -euo pipefail
 SAVER=$1
 MANAGER=$2
+X_PROBE=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../shell/e2e/xsaver.sh
 source "$here/../shell/e2e/xsaver.sh"
@@ -27,11 +28,16 @@ case $MANAGER in
   *) "$MANAGER" >"$WORK/manager.log" 2>&1 & ;;
 esac
 manager=$!
+manager_runs() {
+  kill -0 "$manager" 2>/dev/null || fail "$MANAGER ended: $(cat "$WORK/manager.log")"
+  "$X_PROBE" manager
+}
+wait_until manager_runs || fail "$MANAGER did not take the screen"
 
-# The manager is up once it has taken a window in: the window gets WM_STATE.
+# It is ready once it has taken a window in: the window gets WM_STATE.
 xmessage -name probe -title probe -geometry 200x80+300+300 probe >/dev/null 2>&1 &
 probe=$!
-window=$(named_window probe) || fail "the probe window did not appear"
+window=$(named_window probe) || fail "the probe window did not appear under $MANAGER: $(cat "$WORK/manager.log")"
 managed() {
   kill -0 "$manager" 2>/dev/null || fail "$MANAGER ended: $(cat "$WORK/manager.log")"
   xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state'
