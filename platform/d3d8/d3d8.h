@@ -310,6 +310,7 @@ class IDirect3DIndexBuffer8 : public IDirect3DResource8 {
 // (arguments)). The interface below, the shared device base and the
 // recording device are all declared from this list, and the recording
 // device records every call from it.
+// clang-format off
 #define OCELOFT_D3D8_DEVICE_OPERATIONS(X)                                                                             \
   /* frame */                                                                                                         \
   X(HRESULT, TestCooperativeLevel, (), ())                                                                            \
@@ -353,6 +354,7 @@ class IDirect3DIndexBuffer8 : public IDirect3DResource8 {
   X(HRESULT, DrawIndexedPrimitive,                                                                                    \
     (D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex, UINT primitiveCount),                   \
     (type, minIndex, numVertices, startIndex, primitiveCount))
+// clang-format on
 
 class IDirect3DDevice8 {
  public:

@@ -62,10 +62,11 @@ class CallNotes {
  private:
   RecordedCall& Record() { return log_.calls[index_]; }
 
+  // Plain values; pointers the device writes through, and rectangles and
+  // regions, are left out.
   template <class T>
-    requires(std::is_integral_v<T> || std::is_enum_v<T>)
   void Note(T value) {
-    Plain(static_cast<DWORD>(value));
+    if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) Plain(static_cast<DWORD>(value));
   }
   void Note(float value) { Plain(Bits(value)); }
   void Note(const D3DMATRIX* matrix) { Keep(log_.matrices, matrix); }
@@ -83,8 +84,6 @@ class CallNotes {
   void Note(IDirect3DTexture8** made) { madeTexture_ = made; }
   void Note(IDirect3DVertexBuffer8** made) { madeVertices_ = made; }
   void Note(IDirect3DIndexBuffer8** made) { madeIndices_ = made; }
-  template <class T>
-  void Note(T*) {}  // written by the device, or rectangles and regions
 
   void Plain(DWORD value) {
     if (slot_ < std::size(Record().arg)) Record().arg[slot_++] = value;
@@ -119,10 +118,10 @@ bool RecordingDevice::TextureFormatSupported(D3DFORMAT format) {
 
 // Every operation: the call is noted, handed to DeviceBase, and its
 // result (and what it made) noted after.
-#define OCELOFT_D3D8_RECORD(result, name, parameters, arguments)    \
-  result RecordingDevice::name parameters {                         \
-    CallNotes notes(*log_, Call::k##name);                          \
-    notes arguments;                                                \
+#define OCELOFT_D3D8_RECORD(result, name, parameters, arguments)     \
+  result RecordingDevice::name parameters {                          \
+    CallNotes notes(*log_, Call::k##name);                           \
+    notes arguments;                                                 \
     return notes.Finish([&] { return DeviceBase::name arguments; }); \
   }
 OCELOFT_D3D8_DEVICE_OPERATIONS(OCELOFT_D3D8_RECORD)
