@@ -4,6 +4,7 @@
 #include "image_files.h"
 #include "platform/d3d8/d3dx8.h"
 #include "platform/d3d8/gl/gl_context.h"
+#include "platform/d3d8/common/memory_resources.h"
 #include "platform/d3d8/gl/gl_device.h"
 
 #include <algorithm>
@@ -460,6 +461,47 @@ TEST_F(GlDeviceBehaviour, DecodedDxtBlocksShowWhatTheDriverSamples) {
         worst = std::max(worst, std::abs(int(frames[0][alpha][i]) - int(frames[1][alpha][i])));
       EXPECT_LE(worst, decodes ? 0 : 2);
     }
+  }
+}
+
+// Once drawn, a managed texture the GL copy holds byte for byte lets its
+// own contents go; a lock reads them back, so they are never lost.
+TEST_F(GlDeviceBehaviour, DrawnTexturesGiveBackTheirContentsWhenLocked) {
+  MakeDevice(8, 8);
+  for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_DXT5}) {
+    SCOPED_TRACE(format);
+    IDirect3DTexture8* texture = nullptr;
+    if (FAILED(device_->CreateTexture(8, 8, 0, 0, format, D3DPOOL_MANAGED, &texture))) continue;
+    std::vector<std::vector<BYTE>> written;
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+      D3DSURFACE_DESC desc;
+      texture->GetLevelDesc(level, &desc);
+      D3DLOCKED_RECT locked;
+      ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+      auto* bytes = static_cast<BYTE*>(locked.pBits);
+      for (UINT i = 0; i < desc.Size; ++i) bytes[i] = BYTE(37 * i + 11 * level + 5);
+      written.emplace_back(bytes, bytes + desc.Size);
+      texture->UnlockRect(level);
+    }
+    device_->SetTexture(0, texture);
+    Clear(kBackground);
+    DrawRect(0, 0, 8, 8, 0xFFFFFFFF);
+    device_->SetTexture(0, nullptr);
+    auto* memory = static_cast<d3d8::MemoryTexture*>(texture);
+    std::shared_ptr<d3d8::GlContext> context = d3d8::GlContext::Acquire();
+    // 5:6:5 and decoded blocks are not what GL holds: those stay.
+    bool kept = format == D3DFMT_R5G6B5 || (format == D3DFMT_DXT5 && context && context->Limits().decodeDxt);
+    EXPECT_EQ(memory->ContentsDropped(), !kept);
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+      SCOPED_TRACE(level);
+      D3DLOCKED_RECT locked;
+      ASSERT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+      const auto* bytes = static_cast<const BYTE*>(locked.pBits);
+      std::vector<BYTE> read(bytes, bytes + written[level].size());
+      texture->UnlockRect(level);
+      EXPECT_EQ(read, written[level]);
+    }
+    texture->Release();
   }
 }
 

@@ -69,7 +69,14 @@ MemoryTexture::MemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, 
     offset += std::size_t(level.pitch) * level.rows;
     levels_.push_back(level);
   }
+  size_ = offset;
   bytes_.assign(offset, 0);
+}
+
+void MemoryTexture::DropContents() {
+  if (dropped_ || common.lockCount != 0) return;
+  std::vector<BYTE>().swap(bytes_);
+  dropped_ = true;
 }
 
 HRESULT MemoryTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
@@ -88,6 +95,11 @@ HRESULT MemoryTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 
 HRESULT MemoryTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   if (!locked || level >= levels_.size()) return D3DERR_INVALIDCALL;
+  if (dropped_) {
+    bytes_.assign(size_, 0);
+    dropped_ = false;
+    if (common.gpu) common.gpu->ReadBack(*this);  // zeros if it cannot
+  }
   const Level& l = levels_[level];
   std::size_t offset = l.offset;
   if (rect) {

@@ -25,10 +25,16 @@ class ResourceObserver {
   virtual void OnUnlock(ResourceKind kind, UINT serial, UINT level) = 0;
 };
 
+class MemoryTexture;
+
 // A device's own copy of a resource (GL object name and the like).
 class GpuCopy {
  public:
   virtual ~GpuCopy() = default;
+  // Writes the copy's contents back into the texture's levels (after the
+  // texture let its own go, MemoryTexture::DropContents); false when it
+  // cannot.
+  virtual bool ReadBack(MemoryTexture&) { return false; }
   std::uint32_t version = 0;  // resource version the copy was made from
 };
 
@@ -133,12 +139,20 @@ class MemoryTexture final : public RefCounted<IDirect3DTexture8> {
   const FormatInfo& Info() const { return info_; }
   const std::vector<Level>& Levels() const { return levels_; }
   const BYTE* LevelData(UINT level) const { return bytes_.data() + levels_[level].offset; }
+  BYTE* MutableLevelData(UINT level) { return bytes_.data() + levels_[level].offset; }
+  D3DPOOL Pool() const { return pool_; }
+  // Lets the system-memory contents go once a device copy holds exactly
+  // the same: the next lock reads them back from that copy (GpuCopy::ReadBack).
+  void DropContents();
+  bool ContentsDropped() const { return dropped_; }
   std::size_t LevelBytes(UINT level) const { return std::size_t(levels_[level].pitch) * levels_[level].rows; }
   ResourceCommon common;
 
  private:
   std::vector<BYTE> bytes_;
   std::vector<Level> levels_;
+  std::size_t size_ = 0;  // bytes of all levels
+  bool dropped_ = false;
   DWORD usage_;
   D3DFORMAT format_;
   D3DPOOL pool_;

@@ -32,6 +32,20 @@ class GlTextureCopy final : public GpuCopy {
   GlTextureCopy(std::shared_ptr<GlContext> context, GLuint name) : context_(std::move(context)), name(name) {}
   ~GlTextureCopy() override { context_->DeleteTexture(name); }
   std::shared_ptr<GlContext> context_;
+  bool ReadBack(MemoryTexture& texture) override {
+    GlTextureFormat format;
+    if (!GlFormatOf(texture.Format(), &format) || !context_->EnsureCurrent()) return false;
+    context_->cache.BindTexture(0, name);
+    context_->cache.ActiveTexture(0);
+    for (UINT i = 0; i < texture.Levels().size(); ++i) {
+      if (format.compressed) {
+        glGetCompressedTexImage(GL_TEXTURE_2D, GLint(i), texture.MutableLevelData(i));
+      } else {
+        glGetTexImage(GL_TEXTURE_2D, GLint(i), format.format, format.type, texture.MutableLevelData(i));
+      }
+    }
+    return glGetError() == GL_NO_ERROR;
+  }
   GLuint name;
   GLint wrapS = -1, wrapT = -1, minFilter = -1, magFilter = -1;
 };
@@ -661,6 +675,10 @@ GLuint GlDevice::TextureName(IDirect3DBaseTexture8* base, int unit) {
       }
     }
     copy->version = common.version;
+    // Where the GL copy holds these very bytes (A8R8G8B8 as RGBA8, blocks
+    // kept as blocks), they need not be kept twice.
+    bool exact = format.compressed ? !context_->Limits().decodeDxt : texture->Format() == D3DFMT_A8R8G8B8;
+    if (texture->Pool() == D3DPOOL_MANAGED && exact) texture->DropContents();
   }
   const DWORD* ts = state_.stage[unit];
   GLint wrapS = GLint(GlAddress(ts[D3DTSS_ADDRESSU])), wrapT = GLint(GlAddress(ts[D3DTSS_ADDRESSV]));
