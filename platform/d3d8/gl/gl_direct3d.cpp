@@ -13,14 +13,23 @@ namespace d3d8 {
 
 namespace {
 
-// Back-buffer sizes offered on every display up to its own size. The
-// device never switches the monitor's mode (it stretches its back buffer
-// over the window), so any of them works wherever the desktop is bigger.
+// Back-buffer sizes offered on every display up to its own size, and the
+// smallest ones up to 640 x 480 on any display. The device never switches
+// the monitor's mode (it stretches its back buffer over the window), so
+// any of them works wherever the desktop is bigger; on a smaller one the
+// picture is shrunk, and the saver still finds the modes it needs.
 constexpr struct { UINT width, height; } kUsualSizes[] = {
     {640, 400},   {640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 768},
     {1280, 800},  {1280, 960},  {1280, 1024}, {1360, 768},  {1366, 768},  {1440, 900},  {1600, 900},
     {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {2560, 1600}, {3840, 2160},
 };
+
+constexpr UINT kAlwaysOfferedWidth = 640, kAlwaysOfferedHeight = 480;
+
+bool OfferedOn(UINT width, UINT height, const SDL_DisplayMode& desktop) {
+  const bool fits = width <= UINT(desktop.w) && height <= UINT(desktop.h);
+  return fits || (width <= kAlwaysOfferedWidth && height <= kAlwaysOfferedHeight);
+}
 
 D3DFORMAT DesktopFormat(Uint32 format) {
   switch (SDL_BYTESPERPIXEL(format)) {
@@ -45,7 +54,7 @@ AdapterDescription Describe(int display, const GlLimits& limits) {
   for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) {
     bool desktopListed = false;
     for (auto size : kUsualSizes) {
-      if (size.width > UINT(desktop.w) || size.height > UINT(desktop.h)) continue;
+      if (!OfferedOn(size.width, size.height, desktop)) continue;
       a.modes.push_back({size.width, size.height, refresh, format});
       desktopListed = desktopListed || (size.width == UINT(desktop.w) && size.height == UINT(desktop.h));
     }
