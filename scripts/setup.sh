@@ -13,7 +13,7 @@ packages=(
   unar libarchive-tools p7zip-full sox python3-markdown
   # the desktops the saver is tried on: monitors (XRandR, Xinerama), the
   # cursor (XFIXES), window managers
-  libxrandr-dev libxinerama-dev libxfixes-dev x11-xserver-utils twm fvwm icewm openbox
+  libxrandr-dev libxinerama-dev libxfixes-dev x11-xserver-utils xserver-xephyr twm fvwm icewm openbox
   # a suspend announced on the system bus (GDBus), tried on a private bus
   libglib2.0-dev dbus-daemon python3-gi
 )

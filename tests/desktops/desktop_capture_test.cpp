@@ -111,6 +111,25 @@ TEST_F(TwoMonitors, CaptureIsThePrimaryMonitorAlone) {
   ExpectNear(picture.At(20, 700), kBlue, 0, "the primary's left edge, below the other monitor");
 }
 
+// two_heads_on_xephyr.sh's screens: Xinerama's first head, 800 x 600 at the
+// origin, is the primary; the second, 1024 x 768, lies on its right.
+using XineramaHeads = XScreen;
+TEST_F(XineramaHeads, CaptureIsTheFirstHeadAlone) {
+  ASSERT_EQ(Width(), 1824) << "needs the two heads of two_heads_on_xephyr.sh";
+  PaintDesktop({{0, 0, 1824, 768, kGreen}, {0, 0, 800, 600, kBlue}, {0, 0, 10, 10, kWhite},
+                {790, 590, 10, 10, kYellow}});
+  std::unique_ptr<DesktopBitmap> desktop = CaptureDesktop();
+  ASSERT_NE(desktop, nullptr);
+  EXPECT_EQ(desktop->width, 800);
+  EXPECT_EQ(desktop->height, 600);
+  const Decoded picture = DecodeBmp(DibToBmpFile(BitmapToDib(desktop.get())));
+  ASSERT_EQ(picture.image.width, 800);
+  ASSERT_EQ(picture.image.height, 600);
+  ExpectNear(picture.At(0, 0), kWhite, 0, "the primary's top-left corner");
+  ExpectNear(picture.At(799, 599), kYellow, 0, "the primary's bottom-right corner");
+  ExpectNear(picture.At(400, 300), kBlue, 0, "the primary's middle");
+}
+
 // An 8-bit screen: its default visual maps indices through a colour map.
 using EightBitScreen = XScreen;
 TEST_F(EightBitScreen, CaptureReadsTheColourMap) {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The full-screen saver on two monitors whose primary is not at the X
-# screen's origin (two_monitors.sh's layout): one window covers each
+# screen's origin (two_monitors.sh's layout), or two Xinerama heads that
+# XRandR does not describe (two_heads_on_xephyr.sh): one window covers each
 # monitor exactly, and nothing else. Run by ctest on Xvfb:
-#   monitors_e2e.sh SAVER
+#   monitors_e2e.sh SAVER xrandr|xinerama
 set -euo pipefail
 SAVER=$1
+LAYOUT=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../shell/e2e/xsaver.sh
 source "$here/../shell/e2e/xsaver.sh"
@@ -30,6 +32,8 @@ monitors_black() {
   done
 }
 wait_until monitors_black || fail "the monitors are not both covered"
-pixel_is 400 700 255,0,0 || fail "a window covers the part of the screen below the left monitor"
+# Below the left monitor lies a part of the screen that no monitor shows
+# (XRandR's layout; Xinerama's heads have no such pixels).
+[ "$LAYOUT" != xrandr ] || pixel_is 400 700 255,0,0 || fail "a window covers the part of the screen below the left monitor"
 stop_saver
 echo "monitors: all checks passed"
