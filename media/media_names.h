@@ -13,8 +13,8 @@ inline constexpr char kGlyphFolder[] = "Digits\\";
 // The clock's glyph files in kGlyphFolder, by glyph index: the digits 0 to
 // 9, then ':', '.', 'A', 'M' and 'P'.
 inline constexpr const char* kGlyphFiles[] = {
-    "digit_0.JPG", "digit_1.JPG",    "digit_2.JPG",   "digit_3.JPG", "digit_4.JPG",
-    "digit_5.JPG", "digit_6.JPG",    "digit_7.JPG",   "digit_8.JPG", "digit_9.JPG",
+    "digit_0.JPG",    "digit_1.JPG",   "digit_2.JPG", "digit_3.JPG", "digit_4.JPG",
+    "digit_5.JPG",    "digit_6.JPG",   "digit_7.JPG", "digit_8.JPG", "digit_9.JPG",
     "digit_ddot.JPG", "digit_dot.JPG", "digit_A.JPG", "digit_M.JPG", "digit_P.JPG",
 };
 inline constexpr char kLoadingPicture[] = "Notification\\Loader.jpg";
