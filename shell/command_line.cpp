@@ -17,12 +17,27 @@ const char* SkipProgramPath(const char* p) {
   return p;
 }
 
-// The first decimal number at or after `p`, or 0. Handles are X window
-// ids; digits beyond what a handle holds saturate instead of overflowing.
+int HexDigit(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The first number at or after `p`, or 0: decimal, or hexadecimal after
+// "0x" (X tools write window ids that way). Handles are X window ids;
+// digits beyond what a handle holds saturate instead of overflowing.
 HWND ReadWindowHandle(const char* p) {
   while (*p != '\0' && !IsDigit(*p)) ++p;
   HWND value = 0;
   constexpr HWND kLimit = 0xFFFFFFFFull;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(p[2]) >= 0) {
+    for (p += 2; HexDigit(*p) >= 0; ++p) {
+      value = value * 16 + static_cast<HWND>(HexDigit(*p));
+      if (value > kLimit) value = kLimit;
+    }
+    return value;
+  }
   for (; IsDigit(*p); ++p) {
     value = value * 10 + static_cast<HWND>(*p - '0');
     if (value > kLimit) value = kLimit;

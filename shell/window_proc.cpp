@@ -33,7 +33,9 @@ LRESULT ScreenSaverBase::WindowProc(HWND window, UINT message, WPARAM wParam, LP
       return 1;
     case WM_PAINT:
       if (mode != Preview) break;
-      PaintBitmap(window, previewBitmap);
+      // Stretched over the host's preview area, however large it is: the
+      // settings tools of X desktops give far more than 150 x 115.
+      PaintBitmapToFit(window, previewBitmap);
       return 0;
     case WM_ACTIVATEAPP:
       if (wParam == 0 && mode != TestWindow) return TryEndSaver();

@@ -25,3 +25,7 @@ const BitmapPixels* BitmapData(HBITMAP bitmap);
 // Copies `bitmap` to (0, 0) of `window`'s client area, clipped to it.
 // A null bitmap copies nothing.
 void PaintBitmap(HWND window, HBITMAP bitmap);
+// The same, stretched (bilinear) over the whole client area.
+void PaintBitmapToFit(HWND window, HBITMAP bitmap);
+// `picture` resampled to width x height, bilinear between pixel centres.
+BitmapPixels ResampleBitmap(const BitmapPixels& picture, int width, int height);

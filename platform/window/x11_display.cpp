@@ -151,9 +151,39 @@ std::uint32_t ChannelValue(std::uint8_t value, unsigned long mask) {
   return scaled << shift;
 }
 
+// Child windows keep their parent's size: the parent's resizes are
+// watched and passed on (the child is then exposed and painted again).
+struct ChildOf {
+  Window child, parent;
+};
+std::vector<ChildOf> g_children;
+
+void FollowParentSize(Display* display, Window child, Window parent) {
+  g_children.push_back(ChildOf{child, parent});
+  Checked(display, [&] {
+    XWindowAttributes attributes = {};
+    if (XGetWindowAttributes(display, parent, &attributes)) {
+      XSelectInput(display, parent, attributes.your_event_mask | StructureNotifyMask);
+    }
+  });
+}
+
+void ParentResized(Display* display, const XConfigureEvent& event) {
+  for (const ChildOf& entry : g_children) {
+    if (entry.parent != event.window) continue;
+    Checked(display, [&] { XResizeWindow(display, entry.child, event.width, event.height); });
+  }
+}
+
+void ForgetChild(Window window) {
+  std::erase_if(g_children, [window](const ChildOf& entry) { return entry.child == window || entry.parent == window; });
+}
+
 }  // namespace
 
 bool Available() { return Connection() != nullptr; }
+
+_XDisplay* SharedConnection() { return Connection(); }
 
 HWND CreateChildWindow(HWND parent, int x, int y, int width, int height) {
   Display* display = Connection();
@@ -171,12 +201,14 @@ HWND CreateChildWindow(HWND parent, int x, int y, int width, int height) {
     XStoreName(display, child, "Oceloft");
     XMapWindow(display, child);
   });
+  FollowParentSize(display, child, static_cast<Window>(parent));
   return child;
 }
 
 void DestroyChildWindow(HWND window) {
   Display* display = Connection();
   if (display == nullptr || window == 0) return;
+  ForgetChild(static_cast<Window>(window));
   Checked(display, [&] { XDestroyWindow(display, static_cast<Window>(window)); });
 }
 
@@ -210,7 +242,10 @@ void ReadChildEvents(const ChildEvents& handlers) {
     if (event.type == Expose && event.xexpose.count == 0) {
       if (handlers.exposed) handlers.exposed(event.xexpose.window);
     } else if (event.type == DestroyNotify && event.xdestroywindow.event == event.xdestroywindow.window) {
+      ForgetChild(event.xdestroywindow.window);
       if (handlers.destroyed) handlers.destroyed(event.xdestroywindow.window);
+    } else if (event.type == ConfigureNotify && event.xconfigure.event == event.xconfigure.window) {
+      ParentResized(display, event.xconfigure);
     }
   }
 }

@@ -11,14 +11,20 @@
 #include "platform/window/bitmap.h"
 #include "platform/win32/win32.h"
 
+struct _XDisplay;
+
 namespace x11 {
 
 // False when there is no X display to talk to (DISPLAY unset, or its
 // server refuses the connection).
 bool Available();
+// The connection itself (null without a display), for the window layer's
+// other X code; its error handler only notes errors.
+_XDisplay* SharedConnection();
 
 // A black child window of `parent` at the given place, mapped, with
-// exposure and destruction reported. 0 when the parent does not exist.
+// exposure and destruction reported, that keeps the parent's size when the
+// parent is resized. 0 when the parent does not exist.
 HWND CreateChildWindow(HWND parent, int x, int y, int width, int height);
 void DestroyChildWindow(HWND window);
 

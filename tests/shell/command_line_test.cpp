@@ -45,6 +45,12 @@ TEST(ParseSaverCommandLine, ModesAndParentWindows) {
       {"oceloft /t /s", TestWindow, 0},
       {"oceloft /p x12y34", Preview, 12},
       {"oceloft /p 99999999999999999999", Preview, 0xFFFFFFFFull},
+      // X tools write window ids in hex.
+      {"oceloft /p 0x200001", Preview, 0x200001},
+      {"oceloft /p:0X2aB", Preview, 0x2AB},
+      {"oceloft /p 0xFFFFFFFFF", Preview, 0xFFFFFFFFull},
+      {"oceloft /p 0x", Preview, 0},
+      {"oceloft /p 0xg1", Preview, 0},
   };
   for (const CommandLineCase& c : cases) {
     HWND parent = 42;

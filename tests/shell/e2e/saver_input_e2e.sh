@@ -6,7 +6,7 @@
 # (the log is closed). Run by ctest on Xvfb:
 #   saver_input_e2e.sh SAVER [PREVIEW.bmp]
 # With the preview picture (bitmap 432's file) the preview is checked to
-# show it at its own size in the top-left corner, on black.
+# show it stretched over the host's window, and to follow the host's size.
 set -euo pipefail
 SAVER=$1
 PICTURE=${2:-}
@@ -121,22 +121,29 @@ size=$(xwininfo -id "$child" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END
 [ "$size" = "300x200" ] || fail "the preview is $size, not the host's 300x200"
 if [ -n "$PICTURE" ]; then
   [ -f "$PICTURE" ] || fail "$PICTURE is missing: the build makes it (the media)"
-  eval "$(xwininfo -id "$child" | awk '/Absolute upper-left X/ { print "left=" $4 } /Absolute upper-left Y/ { print "top=" $4 }')"
-  # The first painted point waits for the preview's first paint; the rest
-  # are then on the screen.
-  first=1
-  for at in "0 0" "75 57" "149 0" "10 114" "149 114"; do
-    set -- $at
-    want=$(convert "$PICTURE" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p')
-    [ -z "$first" ] || wait_until pixel_is $((left + $1)) $((top + $2)) "$want" || true
-    first=
-    got=$(pixel $((left + $1)) $((top + $2)))
-    [ "$got" = "$want" ] || fail "the preview's pixel ($1, $2) is $got, the picture's $want"
-  done
-  for at in "150 0" "299 199" "200 100" "0 115" "75 199"; do
-    set -- $at
-    [ "$(pixel $((left + $1)) $((top + $2)))" = "0,0,0" ] || fail "the preview is not black at ($1, $2)"
-  done
+  # The picture stretched over the whole window.
+  near() {  # near "r,g,b" "r,g,b": every channel within 24
+    awk -F, -v a="$1" -v b="$2" 'BEGIN { split(a, x); split(b, y)
+      for (i = 1; i <= 3; i++) if (x[i] - y[i] > 24 || y[i] - x[i] > 24) exit 1 }'
+  }
+  stretched() {  # stretched WIDTH HEIGHT: the preview shows the picture at that size
+    local w=$1 h=$2 left top
+    convert "$PICTURE" -filter Triangle -resize "${w}x${h}!" expected.png
+    eval "$(xwininfo -id "$child" | awk '/Absolute upper-left X/ { print "left=" $4 } /Absolute upper-left Y/ { print "top=" $4 }')"
+    for at in "2 2" "$((w / 2)) $((h / 2))" "$((w - 3)) 2" "2 $((h - 3))" "$((w - 3)) $((h - 3))"; do
+      set -- $at
+      want=$(convert expected.png -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p')
+      got=$(pixel $((left + $1)) $((top + $2)))
+      near "$got" "$want" || { echo "pixel ($1, $2) is $got, the stretched picture's $want"; return 1; }
+    done
+  }
+  wait_until stretched 300 200 >check.txt || fail "the preview does not show the picture over the whole window: $(tail -1 check.txt)"
+  # A resized host: the preview follows.
+  xdotool windowsize "$host" 420 260
+  size_of() { xwininfo -id "$child" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+  resized() { [ "$(size_of)" = 420x260 ] && stretched 420 260; }
+  wait_until resized >check.txt ||
+    fail "the preview did not follow its host to 420x260 (it is $(size_of)): $(tail -1 check.txt)"
 fi
 # The preview does not count as another instance.
 timeout 120 "$SAVER" /s >/dev/null 2>&1 &
