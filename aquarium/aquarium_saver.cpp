@@ -1,7 +1,21 @@
 #include "aquarium/aquarium_saver.h"
 
+#include <cstdlib>
+
+#include "platform/screen/host_picture.h"
 #include "shell/registry_values.h"
 #include "sound/audio_library_module.h"
+
+namespace {
+
+// A host's window is on the screen already: the picture is the one the
+// host took before, when the user lets savers show the desktop.
+std::unique_ptr<DesktopBitmap> HostDesktopPictureIfAllowed(HWND window) {
+  if (!HostAllowsDesktopPictures(std::getenv("HOME"))) return nullptr;
+  return HostDesktopPicture(window);
+}
+
+}  // namespace
 
 void AquariumSaver::InitDefaults() {
   overlay.clockColour[0] = overlay.clockColour[1] = overlay.clockColour[2] = 255;
@@ -14,7 +28,9 @@ void AquariumSaver::InitDefaults() {
   overlay.fpsY = 0.01f;
   logEnabled = false;
   ResetExtraSettings();
-  if (StoredUseDesktop()) desktopImage = CaptureDesktop();
+  if (StoredUseDesktop()) {
+    desktopImage = hostWindow != 0 ? HostDesktopPictureIfAllowed(hostWindow) : CaptureDesktop();
+  }
   // What an instance killed while it loaded its audio library left behind.
   RemoveStaleAudioLibraryFiles();
 }
@@ -27,16 +43,20 @@ bool AquariumSaver::StoredUseDesktop() const {
     ReadFlag(key, "UseDesktop", stored);
     RegCloseKey(key);
   }
+  // --use-desktop or --no-use-desktop for this run decides instead.
+  if (const auto& given = runOptions.settings[StoredSetting::UseDesktop]) stored = *given != 0;
   return stored;
 }
 
 void AquariumSaver::LoadExtraSettings() {
-  HKEY key = OpenSettingsKey(KEY_READ);
-  if (key == nullptr) return;
-  ReadFlag(key, "BubblesOn", bubblesOn);
-  ReadFlag(key, "UseDesktop", useDesktop);
-  ReadFlag(key, "UWEffOn", underwaterOn);
-  RegCloseKey(key);
+  if (HKEY key = OpenSettingsKey(KEY_READ)) {
+    ReadFlag(key, "BubblesOn", bubblesOn);
+    ReadFlag(key, "UseDesktop", useDesktop);
+    ReadFlag(key, "UWEffOn", underwaterOn);
+    RegCloseKey(key);
+  }
+  // A run's own options replace what is stored; the dialog shows the store.
+  if (mode != Configure) ApplySceneSwitchOverrides(runOptions.settings, bubblesOn, useDesktop, underwaterOn);
 }
 
 void AquariumSaver::SaveExtraSettings() {

@@ -65,6 +65,7 @@ void ScreenSaverBase::RunLoop() {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     } else if (mode != Preview) {
+      if (hostWindow != 0) FollowHostWindowSize();
       if (StepFrame() == S_OK && ++framesDrawn == 1) TraceStartup("first-frame");
       if (runOptions.frames > 0 && framesDrawn >= runOptions.frames) Shutdown();
     } else if (!IsWindow(mainWindow)) {
@@ -111,6 +112,7 @@ HRESULT ScreenSaverBase::StepFrame() {
 
 INT ScreenSaverBase::TryEndSaver() {
   if (mode != FullScreen && mode != TestWindow) return 0;
+  if (hostWindow != 0) return 0;  // the host decides when its saver ends
   // No password is asked for before the end: only a Windows 9x system has
   // the password library for it.
   Shutdown();

@@ -104,6 +104,17 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
       parsed.outcome = ParsedArguments::ShowHelp;
       return parsed;
     }
+    // A host's options come first: "-root" would otherwise read as the
+    // screen-saver switch r.
+    const int hostArguments = TakeHostOption(argc, argv, i, parsed.options.host, parsed.problem);
+    if (hostArguments < 0) {
+      parsed.outcome = ParsedArguments::BadUsage;
+      return parsed;
+    }
+    if (hostArguments > 0) {
+      i += hostArguments - 1;
+      continue;
+    }
     if (IsLongSingleDash(argument)) argument = "-" + argument;
     if (argument.rfind("--", 0) != 0) {
       parsed.saverArguments.push_back(argument);
@@ -134,6 +145,16 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
       parsed.options.headless = true;
       continue;
     }
+    const int settingArguments = TakeSettingOption(name, hasValue ? &value : nullptr, i + 1 < argc ? argv[i + 1] : nullptr,
+                                                   parsed.options.settings, parsed.problem);
+    if (settingArguments < 0) {
+      parsed.outcome = ParsedArguments::BadUsage;
+      return parsed;
+    }
+    if (settingArguments > 0) {
+      i += settingArguments - 1;
+      continue;
+    }
     if (!TakesValue(name)) {
       parsed.outcome = ParsedArguments::BadUsage;
       parsed.problem = "unknown option " + std::string(argv[i]);
@@ -157,9 +178,9 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
 }
 
 void PrintUsage(std::FILE* out, const char* program) {
-  std::fprintf(out, "usage: %s [/c | /s | /t | /p ID | /a] [--headless] [--max-fps N] [--frames N] [--step-ms MS]\n"
-                    "       [--screenshot FILE] [--seed N] [--clock HH:MM:SS] [--window-size WxH] [--log]\n"
-                    "       [--help | -h | -? | --version]\n",
+  std::fprintf(out, "usage: %s [/c | /s | /t | /p ID | /a | --root | --window-id ID] [--headless] [--max-fps N]\n"
+                    "       [--frames N] [--step-ms MS] [--screenshot FILE] [--seed N] [--clock HH:MM:SS]\n"
+                    "       [--window-size WxH] [--log] [SETTING OPTIONS] [--help | -h | -? | --version]\n",
                program);
 }
 
@@ -172,8 +193,14 @@ void PrintHelp(std::FILE* out, const char* program) {
              "  (none), /c      the configuration dialog\n"
              "  /s              full screen on every monitor\n"
              "  /t              a test window\n"
-             "  /p ID           the preview inside the X window ID\n"
+             "  /p ID           the preview inside the X window ID (decimal, or hex as 0x...)\n"
              "  /a              password change (does nothing here)\n"
+             "\n"
+             "In a screen-saver host's window (these come before the switches above):\n"
+             "  --root          draw the aquarium into the window in $XSCREENSAVER_WINDOW,\n"
+             "                  or into the root window when that is not set\n"
+             "  --window-id ID  draw the aquarium into the X window ID (decimal, or hex as 0x...)\n"
+             "                  (also -root and -window-id; SIGTERM ends the saver)\n"
              "\n"
              "Options (one dash will do: -frames 60):\n"
              "  --headless           render off-screen, without a display (as SDL_VIDEODRIVER=offscreen);\n"
@@ -194,4 +221,5 @@ void PrintHelp(std::FILE* out, const char* program) {
              "or SDL_VIDEODRIVER=offscreen asks for off-screen rendering. SIGTERM, SIGINT and SIGHUP\n"
              "end it in order at any moment.\n",
              out);
+  PrintSettingOptionsHelp(out);
 }

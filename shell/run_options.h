@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/host_options.h"
+#include "shell/setting_options.h"
+
 struct RunOptions {
   long frames = 0;              // --frames N: end in order after N frames (0: no limit)
   bool fixedStep = false;       // --step-ms MS: every frame gets MS milliseconds
@@ -23,6 +26,8 @@ struct RunOptions {
   bool log = false;             // --log: the log switch on
   bool headless = false;        // --headless: render off-screen, no display needed
   long maxFps = -1;             // --max-fps N: at most N frames a second (0: unpaced; -1: the display's pace)
+  HostRequest host;             // --root, --window-id ID: draw in a host's window
+  SettingOverrides settings;    // --show-fps, --music-volume N, ...: stored settings for this run
 };
 
 struct ParsedArguments {

@@ -73,7 +73,9 @@ HRESULT ScreenSaverBase::CreateSaverWindows() {
   windowClass.lpszClassName = kWindowClass;
   RegisterClassA(&windowClass);
 
-  if (mode == Preview) {
+  if (hostWindow != 0) {
+    return AdoptHostWindow();
+  } else if (mode == Preview) {
     RECT area = {};
     if (GetClientRect(parentWindow, &area)) {
       const DWORD style = WS_CHILD | WS_VISIBLE;

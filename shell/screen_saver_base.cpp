@@ -1,5 +1,7 @@
 #include "shell/screen_saver_base.h"
 
+#include <cstdio>
+
 #include "graphics/loading_screen.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/system/process_command_line.h"
@@ -16,11 +18,14 @@ ScreenSaverBase::ScreenSaverBase() : settings(kDefaultSettings) {
 }
 
 void ScreenSaverBase::Initialize(HINSTANCE moduleInstance) {
+  // A host's window is looked at first: the desktop picture comes from it.
+  if (runOptions.host.Requested() && !PrepareHostMode()) return;
   InitDefaults();
   if (runOptions.log) logEnabled = true;
   // Common controls need no registration here: the dialog host builds them.
   instance = moduleInstance;
   mode = ParseCommandLine(GetCommandLineA());
+  if (hostWindow != 0) mode = FullScreen;  // whatever switch came with it
 
   log.enabled = logEnabled;
   if (mode == Preview || mode == FullScreen || mode == TestWindow) {
@@ -31,8 +36,11 @@ void ScreenSaverBase::Initialize(HINSTANCE moduleInstance) {
 
   // The Direct3D object and the adapter list; a failure has shown its box.
   mayRun = adapters.Create() == 0;
-  if (AnotherInstanceRunning()) mayRun = false;
-  if (!mayRun) return;
+  if (hostWindow == 0 && AnotherInstanceRunning()) mayRun = false;
+  if (!mayRun) {
+    if (hostWindow != 0) exitCode = 1;  // a host is told that its saver could not run
+    return;
+  }
 
   if (mode == TestWindow && !TestWindowFitsDevice()) {
     mayRun = false;
@@ -44,6 +52,13 @@ void ScreenSaverBase::Initialize(HINSTANCE moduleInstance) {
   if (mode == Preview || mode == FullScreen || mode == TestWindow) {
     if (FAILED(CreateSaverWindows())) log.Write("Cannot create Saver Window!");
     log.Write("Create Saver Window complete");
+  }
+  if (hostWindow != 0 && mainWindow == 0) {
+    // Without the host's window there is nowhere to draw.
+    std::fprintf(stderr, "oceloft: cannot draw into window 0x%llx\n", static_cast<unsigned long long>(hostWindow));
+    exitCode = 1;
+    mayRun = false;
+    return;
   }
   if (mode == Preview) RunPreviewPump();
 }
@@ -61,10 +76,12 @@ INT ScreenSaverBase::Run() {
     case FullScreen:
     case TestWindow:
       LoadSettings(settings);
+      ApplySettingOverrides(runOptions.settings, settings);
       LoadExtraSettings();
       SelectSettingsMode();
       RunLoop();
       DestroyWindow(mainWindow);
+      if (hostWindow != 0) LeaveHostRun();
       break;
   }
   return 0;

@@ -134,6 +134,23 @@ class ScreenSaverBase {
 
   // Our own command-line options; the entry point fills them before Initialize.
   RunOptions runOptions;
+  // Host mode (host_mode.cpp): drawing into a screen-saver host's window
+  // (--root, --window-id), the live aquarium as in full screen, without a
+  // window of our own, without input and without the single-instance check.
+  HWND hostWindow = 0;
+  // Finds and checks the host's window and readies SDL for it; false (with
+  // the reason on standard error and exitCode 1) when it cannot be used.
+  bool PrepareHostMode();
+  // The host's window becomes mainWindow.
+  HRESULT AdoptHostWindow();
+  // With the desktop's settings the back buffer is the window's size: when
+  // the host resizes its window, the device is reset to the new size.
+  void FollowHostWindowSize();
+  // After the orderly end the process leaves at once: the host is waiting
+  // for its saver to go, and nothing is left that the process's own exit
+  // (its libraries' teardown) would add. Exit status 1 when the device
+  // could not be made.
+  [[noreturn]] void LeaveHostRun();
   // Frames drawn in this run, for --frames.
   long framesDrawn = 0;
   bool shutdownDone = false;

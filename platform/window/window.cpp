@@ -9,6 +9,7 @@
 
 #include "platform/d3d8/device_window.h"
 #include "platform/window/dib_image.h"
+#include "platform/window/foreign_window.h"
 #include "platform/window/monitors.h"
 #include "platform/window/window_messages.h"
 #include "platform/window/window_table.h"
@@ -231,6 +232,25 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     return 0;
   }
   return handle;
+}
+
+HWND AdoptWindowA(const char* className, HWND foreign) {
+  const ClassRecord* windowClass = FindClass(className);
+  if (windowClass == nullptr || foreign == 0 || window_table::Find(foreign) != nullptr || !EnsureVideo()) return 0;
+  SDL_Window* wrapped = foreign_window::Wrap(foreign);
+  if (wrapped == nullptr) return 0;
+  auto record = std::make_unique<window_table::WindowRecord>();
+  record->handle = foreign;
+  record->procedure = windowClass->description.lpfnWndProc;
+  record->sdlWindow = wrapped;
+  record->sdlId = SDL_GetWindowID(wrapped);
+  d3d8::RegisterDeviceWindow(foreign, wrapped);
+  MutableRecords().push_back(std::move(record));
+  if (SendMessageA(foreign, WM_CREATE, 0, 0) == -1) {
+    DestroyWindow(foreign);
+    return 0;
+  }
+  return foreign;
 }
 
 BOOL DestroyWindow(HWND window) {

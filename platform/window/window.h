@@ -48,6 +48,12 @@ constexpr INT BLACK_BRUSH = 4;
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, INT x, INT y, INT width,
                      INT height, HWND parentOrOwner, void* menu, HINSTANCE instance, void* parameter);
+// Another program's X window (foreign_window.h) as a window of the class:
+// the Direct3D stand-in draws into it, timers and messages reach the
+// class's procedure, and WM_DESTROY arrives when its owner destroys it.
+// Never a window of our own: DestroyWindow only forgets it. 0 when the
+// class is unknown, the window is ours already, or SDL cannot wrap it.
+HWND AdoptWindowA(const char* className, HWND foreign);
 // Destroys the window and the windows it owns (WM_DESTROY to each).
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
