@@ -16,6 +16,8 @@ packages=(
   libxrandr-dev libxinerama-dev libxfixes-dev x11-xserver-utils xserver-xephyr twm fvwm icewm openbox
   # a suspend announced on the system bus (GDBus), tried on a private bus
   libglib2.0-dev dbus-daemon python3-gi
+  # XScreenSaver, its GL hacks and the package tools: the host-mode tests
+  xscreensaver xscreensaver-data xscreensaver-gl dpkg-dev
 )
 
 # `setup.sh bench` also brings the GL hacks bench/run/peer_ratios.sh

@@ -26,7 +26,9 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
+# OCELOFT_XVFB_SCREEN1 (WxHxDEPTH) adds a second screen.
 Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${OCELOFT_XVFB_SCREEN:-1024x768x24}" \
+  ${OCELOFT_XVFB_SCREEN1:+-screen 1 "$OCELOFT_XVFB_SCREEN1"} \
   3>"$work/display" >"$work/server.log" 2>&1 &
 server=$!
 

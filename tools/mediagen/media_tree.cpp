@@ -121,8 +121,16 @@ bool GenerateMediaTree(const std::string& outDir) {
   ok = WriteBmp(MakeDialogBitmap(RenderAquarium(parts, 760, 576, 0.8f)), out.Path(media_names::kDialogBitmap)) && ok;
   Image portrait = Portrait(fish[0], fishTextures[0]);
   ok = WriteBmp(MakeAboutBitmap(portrait), out.Path(media_names::kAboutBitmap)) && ok;
-  ok = WriteIcon({MakeIconPicture(portrait, 48), MakeIconPicture(portrait, 32), MakeIconPicture(portrait, 16)},
-                 out.Path(media_names::kIcon)) && ok;
+  std::vector<Image> iconSizes;
+  for (const int n : {48, 32, 16}) iconSizes.push_back(MakeIconPicture(portrait, n));
+  ok = WriteIcon(iconSizes, out.Path(media_names::kIcon)) && ok;
+  // The same pictures for the desktop's icon theme (the install puts them
+  // under share/icons/hicolor), and a large one for menus and launchers.
+  iconSizes.push_back(MakeIconPicture(portrait, 128));
+  for (const Image& icon : iconSizes) {
+    const std::string size = std::to_string(icon.width()) + "x" + std::to_string(icon.height());
+    ok = WritePng(icon, out.Path("icon/" + size + "/oceloft.png"), true) && ok;
+  }
 
   ok = soundJob.get() && ok;
   if (!ok) std::fprintf(stderr, "mediagen: could not write the media below %s\n", outDir.c_str());
