@@ -29,5 +29,4 @@ int TakeHostOption(int argc, const char* const* argv, int at, HostRequest& reque
 // The window the request names: the one given, else XSCREENSAVER_WINDOW,
 // else `rootWindow`. 0 with `problem` set when XSCREENSAVER_WINDOW holds
 // no window id.
-HWND ChooseHostWindow(const HostRequest& request, const char* environmentWindow, HWND rootWindow,
-                      std::string& problem);
+HWND ChooseHostWindow(const HostRequest& request, const char* environmentWindow, HWND rootWindow, std::string& problem);

@@ -60,8 +60,8 @@ bool Describe(HWND window, Facts& facts, std::string& problem) {
   XWindowAttributes attributes = {};
   bool known = false;
   const bool clean = window <= 0xFFFFFFFFull && WithoutErrors(display, [&] {
-    known = XGetWindowAttributes(display, static_cast<Window>(window), &attributes) != 0;
-  });
+                       known = XGetWindowAttributes(display, static_cast<Window>(window), &attributes) != 0;
+                     });
   if (!clean || !known) {
     problem = "there is no window " + Hex(window) + " on the display";
     return false;

@@ -15,9 +15,9 @@ namespace foreign_window {
 
 struct Facts {
   int width = 0, height = 0;
-  int screen = 0;            // the X screen the window is on
-  unsigned long visual = 0;  // its visual's id
-  bool defaultVisual = true; // the visual is its screen's default one
+  int screen = 0;             // the X screen the window is on
+  unsigned long visual = 0;   // its visual's id
+  bool defaultVisual = true;  // the visual is its screen's default one
 };
 
 // False with `problem` set when there is no display or no such window.

@@ -60,7 +60,7 @@ TEST(HostOptions, RootAndWindowIdInEverySpelling) {
 
 TEST(HostOptions, BadWindowIdsAreUsageErrorsThatSayWhy) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--window-id"}, {"--window-id", "0"},  {"--window-id", "0x"},       {"--window-id", "-5"},
+      {"--window-id"},        {"--window-id", "0"},   {"--window-id", "0x"},          {"--window-id", "-5"},
       {"-window-id", "fish"}, {"--window-id", "12 "}, {"--window-id", "0x100000000"}, {"--window-id="},
       {"--root=1"},
   };
@@ -90,10 +90,10 @@ TEST(HostOptions, TheWindowGivenThenTheHostsVariableThenTheRoot) {
 }
 
 TEST(SettingOptions, EveryStoredSettingForOneRun) {
-  const ParsedArguments parsed =
-      Parse({"--show-fps", "--no-exit-on-mouse-move", "--no-show-time", "--no-music", "--no-sfx", "--music-volume",
-             "55", "--video-mode", "1024x768", "--bit-count=16", "--fsaa", "4", "--no-use-desktop-settings",
-             "--clock-24h", "--gamma", "150", "--no-bubbles", "--use-desktop", "--no-underwater"});
+  const ParsedArguments parsed = Parse({"--show-fps", "--no-exit-on-mouse-move", "--no-show-time", "--no-music",
+                                        "--no-sfx", "--music-volume", "55", "--video-mode", "1024x768",
+                                        "--bit-count=16", "--fsaa", "4", "--no-use-desktop-settings", "--clock-24h",
+                                        "--gamma", "150", "--no-bubbles", "--use-desktop", "--no-underwater"});
   ASSERT_EQ(parsed.outcome, ParsedArguments::Run) << parsed.problem;
   SaverSettings settings = kDefaultSettings;
   ApplySettingOverrides(parsed.options.settings, settings);
@@ -125,9 +125,9 @@ TEST(SettingOptions, EveryStoredSettingForOneRun) {
 
 TEST(SettingOptions, ValuesOutsideTheDialogsRangesAreRefused) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--music-volume", "0"}, {"--music-volume", "101"}, {"--gamma", "9"},     {"--gamma", "201"},
-      {"--bit-count", "24"},   {"--fsaa", "1"},           {"--fsaa", "17"},      {"--width", "0"},
-      {"--video-mode", "800"}, {"--video-mode", "x600"},  {"--show-fps=yes"},    {"--music-volume"},
+      {"--music-volume", "0"}, {"--music-volume", "101"}, {"--gamma", "9"},   {"--gamma", "201"},
+      {"--bit-count", "24"},   {"--fsaa", "1"},           {"--fsaa", "17"},   {"--width", "0"},
+      {"--video-mode", "800"}, {"--video-mode", "x600"},  {"--show-fps=yes"}, {"--music-volume"},
       {"--gamma", "1e2"},      {"--no-music-volume"},
   };
   for (const auto& argv : bad) {
