@@ -30,8 +30,10 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+trap 'echo "FAIL: the stand-in host window went away (SIGPIPE at line $LINENO)" >&2; exit 1' PIPE
 chmod 755 "$WORK"
 cd "$WORK"
+if [ -n "${OCELOFT_KEEP_WORK:-}" ]; then exec 5>"$WORK/trace"; BASH_XTRACEFD=5; set -x; fi
 
 # --- the install, readable by everyone (or, with OCELOFT_HOST_PREFIX, one
 # made already: the Debian package's /usr)
@@ -46,10 +48,11 @@ SAVER=$PREFIX/libexec/xscreensaver/oceloft
 mkdir -p home tmp
 if [ "$(id -u)" -eq 0 ]; then
   chown 65534:65534 home tmp
-  as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$WORK/home" TMPDIR="$WORK/tmp" "$@"; }
+  user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$WORK/home" TMPDIR="$WORK/tmp")
 else
-  as_user() { env HOME="$WORK/home" TMPDIR="$WORK/tmp" "$@"; }
+  user=(env HOME="$WORK/home" TMPDIR="$WORK/tmp")
 fi
+as_user() { "${user[@]}" "$@"; }
 export SDL_AUDIODRIVER=dummy  # passed on to the hacks: sound plays, silently
 
 # The host's settings: no fading, no lock, no splash; atlantis first, then
@@ -77,7 +80,8 @@ as_user "$PREFIX/bin/oceloft-add-to-xscreensaver" >>add.log
 cmp -s settings.before home/.xscreensaver && fail "the add step did nothing"
 grep -q "already" add.log || fail "a second add step did not see the line there"
 
-as_user xscreensaver --no-splash --verbose >daemon.log 2>&1 &
+# Started directly (not through a function), so that $! is the daemon.
+"${user[@]}" xscreensaver --no-splash --verbose >daemon.log 2>&1 &
 daemon=$!
 daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 wait_until -t 60 daemon_ready || fail "the daemon did not answer: $(cat daemon.log)"
@@ -140,13 +144,22 @@ if [ "$WHAT" = daemon ]; then
   kill "$daemon"; wait "$daemon" 2>/dev/null || true; daemon=
 
   # --- the preview: a window of ours, its id in hex
+  echo "== the preview"
   mkfifo commands
   "$HOST_WINDOW" 640 480 <commands >helper.out &
   helper=$!
   exec 7>commands
   wait_until -t 30 grep -q '^0x' helper.out || fail "the stand-in host window did not appear"
   window=$(head -n 1 helper.out)
-  command_ok() { local n; n=$(grep -c '^ok$' helper.out || true); echo "$1" >&7; wait_until -t 30 test "$(grep -c '^ok$' helper.out)" -gt "$n"; }
+  answers() { grep -c '^ok$' helper.out || true; }
+  answered() { [ "$(answers)" -gt "$1" ]; }
+  # command_ok COMMAND: the stand-in carries it out and says so.
+  command_ok() {
+    local before
+    before=$(answers)
+    echo "$1" >&7
+    wait_until -t 30 answered "$before" || fail "the stand-in host window did not carry out \"$1\""
+  }
   window_shot() { import -window "$window" "$1" 2>/dev/null; }
   # Not black at the given corner (fractions of the picture).
   lit() { ! "$CHECK" region "$1" "$2" "$3" "$4" "$5" 0 0 0 12 >/dev/null; }
@@ -158,7 +171,8 @@ if [ "$WHAT" = daemon ]; then
   export XDG_CONFIG_HOME=$WORK/config TMPDIR=$WORK/tmp
   timeout -k 5 120 "$SAVER" --window-id "$window" --log >saver.out 2>saver.err &
   saver=$!
-  wait_until -t 90 grep -q "All Data Was Loaded." Saver_Log.txt || fail "the preview did not load: $(cat saver.err)"
+  loaded() { grep -q "All Data Was Loaded." Saver_Log.txt 2>/dev/null; }
+  wait_until -t 90 loaded || fail "the preview did not load: $(cat saver.err)"
   wait_until -t 30 fills preview.png || fail "the aquarium does not fill the 640x480 window"
   [ "$(identify -format %wx%h preview.png)" = 640x480 ] || fail "the window is not 640x480"
   command_ok "resize 900 300"
@@ -174,6 +188,7 @@ if [ "$WHAT" = daemon ]; then
   [ "$status" -eq 0 ] || fail "the saver ended with status $status after its window went: $(cat saver.err)"
 
   # --- bad window ids: a message and a non-zero status, never a wait
+  echo "== bad window ids"
   gone_window=$(printf '0x%x' "$window")
   bad() {  # bad STATUS TEXT ARGS...: exits with STATUS, saying TEXT
     local want=$1 text=$2 status=0
