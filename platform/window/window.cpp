@@ -107,7 +107,8 @@ HWND CreateFullScreenSdlWindow(const ClassRecord& windowClass, DWORD exStyle, co
                                INT x, INT y, INT width, INT height, bool owned, SDL_Window*& made) {
   made = nullptr;
   if (!EnsureVideo()) return 0;
-  const bool onX = x11::Available() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool onX = driver != nullptr && std::strcmp(driver, "x11") == 0 && x11::Available();
   if (!onX) return CreateSdlWindow(windowClass, exStyle, title, style, x, y, width, height, made);
   const bool managed = x11::WindowManagerDoesFullScreen();
   if (!managed) SDL_SetHintWithPriority(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1", SDL_HINT_OVERRIDE);

@@ -74,6 +74,13 @@ covers_screen() { [ "$(where)" = "1024x768+0+0" ]; }
 wait_until covers_screen || fail "under $MANAGER the saver's window is at $(where), not 1024x768+0+0"
 wait_until all_black || fail "under $MANAGER the screen still shows something else at$(not_black)"
 
+# A manager without EWMH never sees the window, so the saver itself holds
+# the keyboard and the pointer.
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  grabs_held() { "$X_PROBE" grabs; }
+  wait_until grabs_held || fail "under $MANAGER the saver does not hold the keyboard and the pointer"
+fi
+
 timeout 60 "$SAVER" /s >/dev/null 2>&1 || fail "the second /s failed or did not end by itself"
 running || fail "under $MANAGER the first /s ended when the second started"
 [ "$(saver_windows | wc -l)" -eq 1 ] || fail "under $MANAGER the second /s opened a window"

@@ -3,6 +3,8 @@
 //                     pixel that is not fully transparent, else "hidden"
 //   x_probe manager   exit status 0 when a window manager runs (someone
 //                     holds the root window's substructure redirection)
+//   x_probe grabs     exit status 0 when another client holds both the
+//                     keyboard and the pointer
 // Exit status 2 without a display (or, for cursor, without XFIXES).
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
@@ -42,6 +44,17 @@ int ManagerRuns(Display* display) {
   return g_errorCode == BadAccess ? 0 : 1;
 }
 
+int GrabsHeld(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  const int keyboard = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (keyboard == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+  const int pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                   CurrentTime);
+  if (pointer == GrabSuccess) XUngrabPointer(display, CurrentTime);
+  XSync(display, False);
+  return keyboard == AlreadyGrabbed && pointer == AlreadyGrabbed ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,6 +66,7 @@ int main(int argc, char** argv) {
   int status = 2;
   if (argc == 2 && std::strcmp(argv[1], "cursor") == 0) status = CursorState(display);
   if (argc == 2 && std::strcmp(argv[1], "manager") == 0) status = ManagerRuns(display);
+  if (argc == 2 && std::strcmp(argv[1], "grabs") == 0) status = GrabsHeld(display);
   XCloseDisplay(display);
   return status;
 }
