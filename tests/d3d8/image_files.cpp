@@ -83,4 +83,18 @@ std::vector<std::uint8_t> MakeJpeg(int width, int height, const std::vector<Rgba
   return out;
 }
 
+std::vector<std::uint8_t> MakePng(int width, int height, const std::vector<Rgba>& pixels) {
+  std::vector<std::uint8_t> rgba;
+  for (const Rgba& p : pixels) rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
+  std::vector<std::uint8_t> out;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::uint8_t*>(data);
+        static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(),
+                                                                 bytes, bytes + size);
+      },
+      &out, width, height, 4, rgba.data(), width * 4);
+  return out;
+}
+
 }  // namespace d3d8_test

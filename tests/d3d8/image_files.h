@@ -17,5 +17,7 @@ std::vector<std::uint8_t> MakeTga(int width, int height, const std::vector<Rgba>
 std::vector<std::uint8_t> MakeBmp(int width, int height, const std::vector<Rgba>& pixels);
 // Baseline JPEG at the highest quality.
 std::vector<std::uint8_t> MakeJpeg(int width, int height, const std::vector<Rgba>& pixels);
+// 8-bit RGBA PNG.
+std::vector<std::uint8_t> MakePng(int width, int height, const std::vector<Rgba>& pixels);
 
 }  // namespace d3d8_test

@@ -87,6 +87,33 @@ TEST_F(TextureLoaderTest, BmpAndJpegWithoutAlphaBecomeOpaque) {
   }
 }
 
+TEST_F(TextureLoaderTest, PngKeepsItsAlphaAndItsExactPixels) {
+  std::vector<Rgba> pixels(12, Rgba{200, 100, 50, 128});
+  pixels[5] = {1, 2, 3, 4};
+  IDirect3DTexture8* texture = nullptr;
+  ASSERT_EQ(Load(d3d8_test::MakePng(4, 3, pixels), 0, D3DFMT_UNKNOWN, &texture), D3D_OK);
+  D3DSURFACE_DESC desc;
+  texture->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+  std::vector<BYTE> top = Level(texture, 0);
+  const BYTE* p = &top[5 * 4];  // B, G, R, A
+  EXPECT_EQ(p[0], 3);
+  EXPECT_EQ(p[1], 2);
+  EXPECT_EQ(p[2], 1);
+  EXPECT_EQ(p[3], 4);
+  texture->Release();
+
+  // A PNG whose header says 60000 x 60000: refused.
+  std::vector<std::uint8_t> claiming = d3d8_test::MakePng(4, 3, pixels);
+  claiming[16] = claiming[20] = 0;
+  claiming[17] = claiming[21] = 0;
+  claiming[18] = claiming[22] = 0xEA;
+  claiming[19] = claiming[23] = 0x60;
+  texture = reinterpret_cast<IDirect3DTexture8*>(1);
+  EXPECT_EQ(Load(claiming, 0, D3DFMT_UNKNOWN, &texture), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(texture, nullptr);
+}
+
 TEST_F(TextureLoaderTest, RequestedSizeResamplesIntoTheRequestedFormat) {
   std::vector<Rgba> pixels(4, Rgba{255, 0, 255, 255});
   IDirect3DTexture8* texture = nullptr;
