@@ -168,13 +168,19 @@ if [ "$WHAT" = daemon ]; then
     window_shot "$1" && lit "$1" 0 0 0.1 0.1 && lit "$1" 0.9 0.9 1 1 && lit "$1" 0 0.9 0.1 1 && lit "$1" 0.9 0 1 0.1 &&
       sleep 0.5 && window_shot later.png && ! "$CHECK" diff "$1" later.png 1 0.001 >/dev/null
   }
+  # The host's picture of the desktop, as the daemon keeps it for its savers.
+  command_ok "picture 200 160 80"
   export XDG_CONFIG_HOME=$WORK/config TMPDIR=$WORK/tmp
-  timeout -k 5 120 "$SAVER" --window-id "$window" --log >saver.out 2>saver.err &
+  timeout -k 5 120 "$SAVER" --window-id "$window" --use-desktop --no-underwater --log >saver.out 2>saver.err &
   saver=$!
   loaded() { grep -q "All Data Was Loaded." Saver_Log.txt 2>/dev/null; }
   wait_until -t 90 loaded || fail "the preview did not load: $(cat saver.err)"
   wait_until -t 30 fills preview.png || fail "the aquarium does not fill the 640x480 window"
   [ "$(identify -format %wx%h preview.png)" = 640x480 ] || fail "the window is not 640x480"
+  # Mostly the background: the host's picture, modulated by 0xFF777777 as
+  # the flat desktop background is (119/255 of 200, 160, 80).
+  desktop_shown() { window_shot desktop.png && "$CHECK" region desktop.png 0 0 1 1 93 75 37 8 >desktop.txt; }
+  wait_until -t 30 desktop_shown || fail "the background is not the host's desktop picture: $(cat desktop.txt)"
   command_ok "resize 900 300"
   wait_until -t 30 grep -q "Host window resized to 900x300." Saver_Log.txt || fail "the saver did not follow the resize"
   wait_until -t 30 fills resized.png || fail "the aquarium does not fill the resized window"
