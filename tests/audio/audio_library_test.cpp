@@ -69,7 +69,10 @@ TEST_F(AudioLibraryTest, OpensPlaysAndClosesTheDevice) {
   const AudioHandle stream = create(TRUE, ogg.data(), 0, static_cast<DWORD>(ogg.size()), 0);
   ASSERT_NE(stream, 0u);
   ASSERT_TRUE(play(stream, TRUE));
-  for (int i = 0; i < 500 && active(stream); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Until the stream has played to its end (a minute's deadline for a loaded machine).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (active(stream) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(active(stream));
   EXPECT_TRUE(freeDevice());
   EXPECT_FALSE(freeDevice());

@@ -2,12 +2,14 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace fixtures {
 
@@ -185,6 +187,20 @@ std::vector<std::int16_t> ReadPcm(const std::string& path) {
                                        static_cast<std::uint8_t>(bytes[i * 2 + 1]) << 8);
   }
   return out;
+}
+
+bool WaitForSound(const std::string& path, std::size_t frames) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(path, error);
+    if (!error && bytes >= frames * 4) {
+      const auto out = ReadPcm(path);
+      if (FirstSound(out) + frames <= out.size() / 2) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 TempFolder::TempFolder() {

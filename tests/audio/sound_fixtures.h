@@ -42,6 +42,11 @@ void CaptureOutput(const std::string& file);
 // Interleaved 16-bit samples of a raw output file.
 std::vector<std::int16_t> ReadPcm(const std::string& path);
 
+// Waits until the output file holds at least `frames` stereo frames from
+// its first audible one on; false when a minute (a deadline for a loaded
+// machine) passes first.
+bool WaitForSound(const std::string& path, std::size_t frames);
+
 // A private temporary folder, removed with everything in it.
 class TempFolder {
  public:

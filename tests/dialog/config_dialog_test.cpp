@@ -323,7 +323,8 @@ TEST_F(ConfigDialogTest, AboutOpensOverTheDialogAndVisitHandsTheAddressToTheOpen
   setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(opened, (std::vector<INT>{kConfigDialogId, kAboutDialogId}));
 
-  for (int i = 0; i < 100 && !std::filesystem::exists(record); ++i)
+  // Until the opener has run (a minute's deadline for a loaded machine).
+  for (int i = 0; i < 3000 && !std::filesystem::exists(record); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(ReadWholeFile(record), std::string("1|") + ProductPageAddress + "|");
 }

@@ -19,7 +19,7 @@ TEST(MultimediaClock, CountsMillisecondsForwardAndHonoursTheTestSource) {
   usleep(20000);
   const DWORD after = timeGetTime();
   EXPECT_GE(static_cast<DWORD>(after - before), 19u);
-  EXPECT_LT(static_cast<DWORD>(after - before), 2000u);
+  EXPECT_LT(static_cast<DWORD>(after - before), 60000u);  // forward, not wrapped (a loaded machine may be slow)
 
   SetClockSourceForTesting([]() -> DWORD { return 0xFFFFFFF0u; });
   EXPECT_EQ(timeGetTime(), 0xFFFFFFF0u);
@@ -70,7 +70,8 @@ TEST(Spawn, StartsProgramsWithoutAShell) {
   const std::string marker = dir.File("a b; touch c");
   const char* argv[] = {"touch", marker.c_str(), nullptr};
   ASSERT_TRUE(SpawnProgram(argv));
-  for (int i = 0; i < 200 && access(marker.c_str(), F_OK) != 0; ++i) usleep(10000);
+  // Until the program has run (a minute's deadline for a loaded machine).
+  for (int i = 0; i < 6000 && access(marker.c_str(), F_OK) != 0; ++i) usleep(10000);
   EXPECT_EQ(access(marker.c_str(), F_OK), 0);  // one argument, taken literally
   EXPECT_NE(access(dir.File("c").c_str(), F_OK), 0);
   const char* missing[] = {"oceloft-no-such-program", nullptr};

@@ -41,10 +41,11 @@ class AquariumSoundTest : public ::testing::Test {
     StartAquariumSound(switches, 0, [this](const char* line) { log.push_back(line); }, sound);
   }
 
-  // Lets the output run for the given time, then stops the sound and
-  // returns what was played from its first audible frame on.
+  // Lets the output run until it holds the given time of sound, then stops
+  // the sound and returns what was played from its first audible frame on.
   std::vector<std::int16_t> PlayFor(double seconds, const SoundSwitches& switches) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    EXPECT_TRUE(fixtures::WaitForSound(output, static_cast<std::size_t>(seconds * 44100)))
+        << seconds << " s of sound never came out";
     StopAquariumSound(switches, sound);
     const auto out = fixtures::ReadPcm(output);
     const std::size_t start = fixtures::FirstSound(out);
@@ -77,7 +78,7 @@ TEST_F(AquariumSoundTest, TheFirstTrackPlaysOnceThenTheSecondLoops) {
   const SoundSwitches switches{true, false, 100, false};
   Start(switches);
   EXPECT_TRUE(sound.samples.empty());
-  const auto out = PlayFor(1.0, switches);
+  const auto out = PlayFor(0.75, switches);
   ASSERT_GT(out.size() / 2, 0.7 * kRate);
   EXPECT_NEAR(FrequencyAt(out, 0.02, 0.2), 440, 3);
   EXPECT_NEAR(FrequencyAt(out, 0.27, 0.16), 660, 3);
@@ -95,7 +96,7 @@ TEST_F(AquariumSoundTest, TheEffectLoopsWhenTheAquariumHasItsOwnBackground) {
   Start(switches);
   EXPECT_TRUE(sound.streams.empty());
   ASSERT_EQ(sound.samples.size(), 1u);
-  const auto out = PlayFor(0.3, switches);
+  const auto out = PlayFor(0.55, switches);
   ASSERT_GT(out.size() / 2, 0.5 * kRate);
   EXPECT_NEAR(FrequencyAt(out, 0.0, 0.5), 270, 3);
   EXPECT_LE(fixtures::LongestQuiet(out, 0, static_cast<std::size_t>(0.5 * kRate), 300), 4u);
@@ -146,7 +147,7 @@ TEST_F(AquariumSoundTest, MusicVolumeScalesTheOutputWhichNeverClips) {
     SoundSystem system;
     StartAquariumSound(switches, 0, nullptr, system);
     EXPECT_EQ(system.masterVolume, expectedMaster);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(fixtures::WaitForSound(output, static_cast<std::size_t>(0.45 * kRate)));
     StopAquariumSound(switches, system);
     const auto out = fixtures::ReadPcm(output);
     std::remove(output.c_str());
@@ -159,7 +160,7 @@ TEST_F(AquariumSoundTest, MusicVolumeScalesTheOutputWhichNeverClips) {
 
   const SoundSwitches both{true, true, 100, false};
   Start(both);
-  const auto out = PlayFor(0.2, both);
+  const auto out = PlayFor(0.5, both);
   int peak = 0;
   for (const std::int16_t v : out) peak = std::max(peak, std::abs(static_cast<int>(v)));
   EXPECT_GT(peak, 0.5 * 32767);

@@ -41,7 +41,7 @@ TEST(EmbeddedAudioLibrary, PlaysTheSaversOwnTracksAndEffect) {
   EXPECT_TRUE(sound.streams[0].loaded);
   EXPECT_TRUE(sound.streams[1].loaded);
   EXPECT_TRUE(sound.samples[0].loaded);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(fixtures::WaitForSound(output, 44100 + 4410));
   StopAquariumSound(switches, sound);
   const auto out = fixtures::ReadPcm(output);
   const std::size_t start = fixtures::FirstSound(out);
