@@ -190,13 +190,31 @@ std::vector<std::int16_t> ReadPcm(const std::string& path) {
 }
 
 bool WaitForSound(const std::string& path, std::size_t frames) {
+  // The file grows while it is read (as fast as the mixer goes): each look
+  // reads only the whole frames written since the last one, never "to the
+  // end", which a fast writer can keep ahead of.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  std::uintmax_t consumed = 0;
+  std::size_t audible = 0;  // frames from the first audible one on
+  bool heard = false;
+  std::vector<char> chunk;
   while (std::chrono::steady_clock::now() < deadline) {
     std::error_code error;
-    const auto bytes = std::filesystem::file_size(path, error);
-    if (!error && bytes >= frames * 4) {
-      const auto out = ReadPcm(path);
-      if (FirstSound(out) + frames <= out.size() / 2) return true;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size / 4 > consumed / 4) {
+      chunk.resize(static_cast<std::size_t>((size / 4 - consumed / 4) * 4));
+      std::ifstream in(path, std::ios::binary);
+      in.seekg(static_cast<std::streamoff>(consumed));
+      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      chunk.resize(static_cast<std::size_t>(in.gcount()) / 4 * 4);
+      consumed += chunk.size();
+      for (std::size_t at = 0; at < chunk.size(); at += 4) {
+        const auto left = static_cast<std::int16_t>(static_cast<std::uint8_t>(chunk[at]) |
+                                                    static_cast<std::uint8_t>(chunk[at + 1]) << 8);
+        heard = heard || std::abs(left) > 200;  // FirstSound's threshold
+        if (heard) ++audible;
+      }
+      if (audible >= frames) return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
