@@ -39,6 +39,51 @@ struct BitCursor {
   }
 };
 
+// The same read position with the next 56 to 63 bits held in a register,
+// for the decode loop: one refill at the top of each step gives enough
+// bits for a whole match (at most 15 + 5 + 15 + 16 = 51) without touching
+// memory again. A refill loads the 8 bytes at the first one not yet held,
+// so it reads at most 16 bytes past the read position.
+struct BitRegister {
+  const std::uint8_t* buffer;
+  std::uint32_t next;   // byte index of the first byte not yet in `held`
+  std::uint32_t count;  // valid bits at the top of `held`
+  // Left-aligned; below the valid bits it holds the bytes that follow
+  // (or zeros), exactly what the next refill puts there again.
+  std::uint64_t held;
+
+  explicit BitRegister(const BitCursor& c) : buffer(c.buffer), next(c.address), count(0), held(0) {
+    Refill();
+    Skip(c.bit);
+  }
+
+  BitCursor Cursor() const {
+    const std::uint32_t position = next * 8 - count;
+    return {buffer, position >> 3, position & 7};
+  }
+
+  // Tops the register up to 56..63 valid bits.
+  void Refill() {
+    std::uint64_t v;
+    std::memcpy(&v, buffer + next, 8);
+    held |= __builtin_bswap64(v) >> count;
+    next += (63 - count) >> 3;
+    count |= 56;
+  }
+
+  std::uint32_t Field() const { return static_cast<std::uint32_t>(held >> 48); }
+  void Skip(std::uint32_t n) {
+    held <<= n;
+    count -= n;
+  }
+  // An n-bit number, 1 <= n <= 16.
+  std::uint32_t Read(std::uint32_t n) {
+    const std::uint32_t v = static_cast<std::uint32_t>(held >> (64 - n));
+    Skip(n);
+    return v;
+  }
+};
+
 class BitInput {
  public:
   static constexpr std::uint32_t kBufferSize = 8192;
@@ -101,9 +146,11 @@ class BitInput {
  private:
   PackedInput* input_ = nullptr;
   std::uint32_t emptyRefills_ = 0;
-  // Spare bytes past the end so that Field() stays inside the object even
-  // at the last address the thresholds allow.
-  std::uint8_t buffer_[kBufferSize + 4] = {};
+  // Spare bytes past the end so that reads stay inside the object even at
+  // the last address the thresholds allow: Field() reads 4 bytes there, a
+  // BitRegister made there 8 (ReadTables may stop a few bytes short of the
+  // end), one in the decode loop no more than kDecodeLoopLimit + 16.
+  std::uint8_t buffer_[kBufferSize + 16] = {};
 };
 
 }  // namespace rar

@@ -106,16 +106,16 @@ void Rar20Unpacker::DecodeLoop() {
   // The read position, the window position and the count left live in
   // locals through the loop and go back to the members around every call
   // that uses them.
-  BitCursor in = bits_.Cursor();
+  BitRegister in(bits_.Cursor());
   std::uint32_t pos = unpackPosition_;
   std::int64_t remaining = remaining_;
   auto save = [&] {
-    bits_.Resume(in);
+    bits_.Resume(in.Cursor());
     unpackPosition_ = pos;
     remaining_ = remaining;
   };
   auto load = [&] {
-    in = bits_.Cursor();
+    in = BitRegister(bits_.Cursor());
     pos = unpackPosition_;
     remaining = remaining_;
   };
@@ -125,7 +125,7 @@ void Rar20Unpacker::DecodeLoop() {
       pos -= kWindowSize;
       wrapped_ = true;
     }
-    if (in.address > BitInput::kDecodeLoopLimit) {
+    if (in.Cursor().address > BitInput::kDecodeLoopLimit) {
       save();
       bits_.Refill();
       if (bits_.Overrun()) {
@@ -139,6 +139,7 @@ void Rar20Unpacker::DecodeLoop() {
       Flush();
       load();
     }
+    in.Refill();
 
     if (audioBlock_) {
       const std::uint32_t s = audio_[currentChannel_].Decode(in);
