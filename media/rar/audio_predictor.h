@@ -55,7 +55,7 @@ struct AudioState {
 };
 
 // Inline: the decoder runs it once per audio byte.
-inline std::int32_t AudioState::EndSample(std::uint32_t channel, std::int32_t p, std::uint32_t s) {
+__attribute__((always_inline)) inline std::int32_t AudioState::EndSample(std::uint32_t channel, std::int32_t p, std::uint32_t s) {
   AudioChannelState& v = channels[channel];
   const std::int32_t y = p - static_cast<std::int32_t>(s);
 

@@ -109,15 +109,26 @@ void Rar20Unpacker::DecodeLoop() {
   BitRegister in(bits_.Cursor());
   std::uint32_t pos = unpackPosition_;
   std::int64_t remaining = remaining_;
+  // So are the members the loop reads on every step: the window's byte
+  // stores could alias them, which would make the compiler reload them.
+  std::uint32_t writePosition = writePosition_;
+  bool audio = audioBlock_;
+  std::uint32_t channel = currentChannel_;
+  std::uint32_t channels = channels_;
   auto save = [&] {
     bits_.Resume(in.Cursor());
     unpackPosition_ = pos;
     remaining_ = remaining;
+    currentChannel_ = channel;
   };
   auto load = [&] {
     in = BitRegister(bits_.Cursor());
     pos = unpackPosition_;
     remaining = remaining_;
+    writePosition = writePosition_;
+    audio = audioBlock_;
+    channel = currentChannel_;
+    channels = channels_;
   };
 
   while (remaining >= 0) {
@@ -134,24 +145,24 @@ void Rar20Unpacker::DecodeLoop() {
       }
       load();
     }
-    if (((writePosition_ - pos) & kWindowMask) < kFlushMargin && writePosition_ != pos) {
+    if (((writePosition - pos) & kWindowMask) < kFlushMargin && writePosition != pos) {
       save();
       Flush();
       load();
     }
     in.Refill();
 
-    if (audioBlock_) {
-      const std::uint32_t s = audio_[currentChannel_].Decode(in);
+    if (audio) {
+      const std::uint32_t s = audio_[channel].Decode(in);
       if (s == kAudioTableSwitch) {
         save();
         ReadTables();
         load();
         continue;
       }
-      const std::int32_t p = audioState_.BeginSample(currentChannel_);
-      window[pos++] = static_cast<BYTE>(audioState_.EndSample(currentChannel_, p, s));
-      if (++currentChannel_ == channels_) currentChannel_ = 0;
+      const std::int32_t p = audioState_.BeginSample(channel);
+      window[pos++] = static_cast<BYTE>(audioState_.EndSample(channel, p, s));
+      if (++channel == channels) channel = 0;
       --remaining;
       continue;
     }
