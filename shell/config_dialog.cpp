@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "graphics/adapter_list.h"
 #include "platform/dialog/dialog_box.h"
@@ -14,7 +15,23 @@
 static_assert(kVideoModeList == kVideoModeListId && kAntialiasingList == kAntialiasingListId,
               "the adapter list fills the dialog's own lists");
 
-const char* const ProductPageAddress = OCELOFT_PRODUCT_PAGE;
+std::string InstalledPageBeside(const std::string& executable) {
+  const std::filesystem::path prefix = std::filesystem::path(executable).parent_path().parent_path();
+  const std::filesystem::path page = prefix / OCELOFT_DOC_DIR / "index.html";
+  std::error_code error;
+  if (prefix.empty() || !std::filesystem::is_regular_file(page, error)) return "";
+  return "file://" + page.lexically_normal().string();
+}
+
+std::string ProductPageAddress() {
+  if (*OCELOFT_PRODUCT_PAGE) return OCELOFT_PRODUCT_PAGE;
+  std::error_code error;
+  // The host's libexec entry is a link to bin/oceloft: the link's target
+  // is what /proc/self/exe names.
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  std::string page = error ? "" : InstalledPageBeside(self.string());
+  return page.empty() ? OCELOFT_INSTALLED_PAGE : page;
+}
 
 LRESULT ConfigDialogProc(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return g_screenSaver->ConfigDialogProc(dialog, message, wParam, lParam);
@@ -202,7 +219,7 @@ LRESULT ScreenSaverBase::ConfigDialogProc(DialogControls& dialog, UINT message, 
           break;
         case kVisitButton:
           // a page that cannot be opened is no concern of the dialog's
-          ShellExecuteA(dialog.Handle(), "open", ProductPageAddress, nullptr, nullptr, SW_SHOWNORMAL);
+          ShellExecuteA(dialog.Handle(), "open", ProductPageAddress().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
           break;
         case IDOK:
           SaveSettings(settings);

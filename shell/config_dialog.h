@@ -9,5 +9,12 @@
 LRESULT ConfigDialogProc(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT AboutDialogProc(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The page "Visit..." opens (a setting of the build).
-extern const char* const ProductPageAddress;
+#include <string>
+
+// The page "Visit..." opens: the address the build names, else the
+// documentation page installed beside the running program, else the page
+// where this build's prefix would install it.
+std::string ProductPageAddress();
+// The file:// address of the documentation page that an install beside
+// `executable` (PREFIX/bin/oceloft) holds, or "" when there is none.
+std::string InstalledPageBeside(const std::string& executable);

@@ -326,7 +326,19 @@ TEST_F(ConfigDialogTest, AboutOpensOverTheDialogAndVisitHandsTheAddressToTheOpen
   // Until the opener has run (a minute's deadline for a loaded machine).
   for (int i = 0; i < 3000 && !std::filesystem::exists(record); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(ReadWholeFile(record), std::string("1|") + ProductPageAddress + "|");
+  EXPECT_EQ(ReadWholeFile(record), std::string("1|") + ProductPageAddress() + "|");
+}
+
+TEST(ProductPage, TheInstalledPageIsFoundBesideTheProgramWhereverTheInstallIs) {
+  const std::filesystem::path prefix = std::filesystem::path(::testing::TempDir()) / "oceloft-prefix";
+  std::filesystem::remove_all(prefix);
+  EXPECT_EQ(InstalledPageBeside((prefix / "bin" / "oceloft").string()), "") << "no page installed yet";
+  std::filesystem::create_directories(prefix / "share/doc/oceloft");
+  std::ofstream(prefix / "share/doc/oceloft/index.html") << "<!DOCTYPE html>";
+  EXPECT_EQ(InstalledPageBeside((prefix / "bin" / "oceloft").string()),
+            "file://" + (prefix / "share/doc/oceloft/index.html").lexically_normal().string());
+  EXPECT_EQ(InstalledPageBeside("oceloft"), "") << "a bare name has no prefix";
+  std::filesystem::remove_all(prefix);
 }
 
 }  // namespace
