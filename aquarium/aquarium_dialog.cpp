@@ -26,8 +26,7 @@ LRESULT AquariumSaver::OnExtraCommand(DialogControls& dialog, UINT message, WPAR
       dialog.CheckButton(kUseDesktopBox, useDesktop);
       dialog.EnableControl(kUnderwaterBox, useDesktop);
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

@@ -1,8 +1,8 @@
 #include "graphics/adapter_list.h"
 
 #include "core/log_file.h"
-#include "platform/dialog/dialog_controls.h"
 #include "platform/d3d8/failure_cause.h"
+#include "platform/dialog/dialog_controls.h"
 #include "platform/msgbox/message_box.h"
 
 #include <algorithm>
@@ -74,7 +74,9 @@ struct Candidates {
       return m.width == mode.Width && m.height == mode.Height && m.format == mode.Format;
     });
   }
-  bool HasFormat(D3DFORMAT format) const { return std::find(formats, formats + formatCount, format) != formats + formatCount; }
+  bool HasFormat(D3DFORMAT format) const {
+    return std::find(formats, formats + formatCount, format) != formats + formatCount;
+  }
 
   // Keeps a new size and format; refresh-rate variants of a kept mode fall
   // away. Lists that are full stop the collection.
@@ -166,15 +168,15 @@ HRESULT AdapterList::Enumerate() {
         if (SUCCEEDED(direct3d->CheckDeviceFormat(adapter, D3DDEVTYPE_HAL, format, D3DUSAGE_DEPTHSTENCIL,
                                                   D3DRTYPE_SURFACE, depth)) &&
             SUCCEEDED(direct3d->CheckDepthStencilMatch(adapter, D3DDEVTYPE_HAL, format, format, depth))) {
-          BOOL& flag = depth == D3DFMT_D16 ? record.depthD16Ok
+          BOOL& flag = depth == D3DFMT_D16     ? record.depthD16Ok
                        : depth == D3DFMT_D24X8 ? record.depthD24X8Ok
                                                : record.depthD32Ok;
           flag = TRUE;
         }
       }
       for (int k = 0; k < kMultisampleTypeCount; ++k) {
-        if (SUCCEEDED(direct3d->CheckDeviceMultiSampleType(adapter, D3DDEVTYPE_HAL, format, FALSE,
-                                                           MultisampleType(k)))) {
+        if (SUCCEEDED(
+                direct3d->CheckDeviceMultiSampleType(adapter, D3DDEVTYPE_HAL, format, FALSE, MultisampleType(k)))) {
           record.multisampleOk[k] = TRUE;
         }
       }
@@ -182,9 +184,8 @@ HRESULT AdapterList::Enumerate() {
 
     for (UINT m = 0; m < candidates.modeCount; ++m) {
       const DisplayModeEntry& mode = candidates.modes[m];
-      const UINT f = static_cast<UINT>(std::find(candidates.formats, candidates.formats + candidates.formatCount,
-                                                 mode.format) -
-                                       candidates.formats);
+      const UINT f = static_cast<UINT>(
+          std::find(candidates.formats, candidates.formats + candidates.formatCount, mode.format) - candidates.formats);
       if (usable[f]) record.modes[record.modeCount++] = mode;
     }
     if (record.modeCount > 0) ++recordCount;
@@ -222,8 +223,8 @@ void AdapterList::UpdateSelection() {
   const AdapterRecord& record = CurrentRecord();
   // The dialog writes currentMode from its list's item data; a value past
   // the list selects nothing rather than reading beyond it.
-  const DisplayModeEntry mode =
-      record.currentMode < AdapterRecord::kMaxModes ? record.modes[record.currentMode] : DisplayModeEntry{};
+  const DisplayModeEntry mode = record.currentMode < AdapterRecord::kMaxModes ? record.modes[record.currentMode]
+                                                                              : DisplayModeEntry{};
   selection.width = mode.width;
   selection.height = mode.height;
   selection.format = mode.format;

@@ -14,8 +14,8 @@ void Log(LogFile* log, const char* text) {
 // Hardware vertex processing needs the device to take transformed vertices
 // from system memory and a vertex-shader version of at least 1.0.
 DWORD VertexProcessing(const D3DCAPS8& caps) {
-  const bool hardware =
-      (caps.DevCaps & D3DDEVCAPS_TLVERTEXSYSTEMMEMORY) != 0 && caps.VertexShaderVersion >= D3DVS_VERSION(1, 0);
+  const bool hardware = (caps.DevCaps & D3DDEVCAPS_TLVERTEXSYSTEMMEMORY) != 0 &&
+                        caps.VertexShaderVersion >= D3DVS_VERSION(1, 0);
   return hardware ? D3DCREATE_HARDWARE_VERTEXPROCESSING : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
 }
 
@@ -93,8 +93,8 @@ int CreateRenderDevice(AdapterList& adapters, const RenderDeviceRequest& request
     presentParams.MultiSampleType = D3DMULTISAMPLE_NONE;
   }
 
-  if (FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, request.window,
-                                    VertexProcessing(record.caps), &presentParams, &device)) ||
+  if (FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, request.window, VertexProcessing(record.caps),
+                                    &presentParams, &device)) ||
       !device) {
     device = nullptr;
     Log(log, "Cant create HAL D3D_Device, try use safe mode.");

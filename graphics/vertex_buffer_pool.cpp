@@ -14,7 +14,9 @@ UINT BufferLength(UINT count, UINT size) {
   return length > 0xFFFFFFFFu ? 0 : static_cast<UINT>(length);
 }
 
-void Refuse(const char* what, int slot) { std::fprintf(stderr, "VertexBufferPool: %s refused (slot %d)\n", what, slot); }
+void Refuse(const char* what, int slot) {
+  std::fprintf(stderr, "VertexBufferPool: %s refused (slot %d)\n", what, slot);
+}
 
 }  // namespace
 

@@ -26,7 +26,7 @@
 #include <cstddef>
 
 // The three vertex formats the saver draws with.
-constexpr DWORD kFvfScreenVertex = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;  // 0x144, 28 bytes
+constexpr DWORD kFvfScreenVertex = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;            // 0x144, 28 bytes
 constexpr DWORD kFvfLitVertex = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;  // 0x152, 36 bytes
 // Three texture-coordinate pairs make 52 bytes, but the models' vertices
 // carry a third coordinate in their last set: the buffers use 56.

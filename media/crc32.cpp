@@ -25,8 +25,7 @@ std::uint32_t Crc32Table::Update(std::uint32_t crc, const void* data, std::size_
                        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
     lo ^= crc;
     crc = entries_[7][lo & 0xFF] ^ entries_[6][(lo >> 8) & 0xFF] ^ entries_[5][(lo >> 16) & 0xFF] ^
-          entries_[4][lo >> 24] ^ entries_[3][p[4]] ^ entries_[2][p[5]] ^ entries_[1][p[6]] ^
-          entries_[0][p[7]];
+          entries_[4][lo >> 24] ^ entries_[3][p[4]] ^ entries_[2][p[5]] ^ entries_[1][p[6]] ^ entries_[0][p[7]];
     p += 8;
     size -= 8;
   }

@@ -51,9 +51,7 @@ std::uint32_t DibColorCount(const DibHeader& header) {
   }
 }
 
-std::uint32_t DibPaletteSize(const DibHeader& header) {
-  return DibColorCount(header) * (header.size == 40 ? 4 : 3);
-}
+std::uint32_t DibPaletteSize(const DibHeader& header) { return DibColorCount(header) * (header.size == 40 ? 4 : 3); }
 
 namespace {
 
@@ -87,8 +85,7 @@ void WriteRows(const DesktopBitmap& bitmap, std::uint16_t bitCount, std::size_t 
 
 std::vector<std::uint8_t> BitmapToDib(const DesktopBitmap* bitmap) {
   if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0 || bitmap->height >= 65536 ||
-      bitmap->pixels.size() <
-          static_cast<std::size_t>(bitmap->width) * bitmap->height * DesktopBytesPerPixel(*bitmap))
+      bitmap->pixels.size() < static_cast<std::size_t>(bitmap->width) * bitmap->height * DesktopBytesPerPixel(*bitmap))
     return {};
 
   DibHeader header;

@@ -15,7 +15,7 @@ using namespace rar;
 
 // The fields of a block header the reader uses.
 struct BlockHeader {
-  DWORD start = 0;       // blob offset of the block
+  DWORD start = 0;         // blob offset of the block
   std::uint64_t next = 0;  // blob offset of the block after it
   BYTE type = 0;
   WORD flags = 0;

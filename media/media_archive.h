@@ -33,8 +33,7 @@
 // `password` may be null; it matters only for encrypted entries, which
 // this reader refuses. The blob's position is reset at the start and left
 // where the scan stopped.
-int ExtractFile(BYTE** outData, DWORD* outSize, const char* name, ResourceBlob& blob,
-                const char* password = nullptr);
+int ExtractFile(BYTE** outData, DWORD* outSize, const char* name, ResourceBlob& blob, const char* password = nullptr);
 
 // Whether a requested name and a stored name denote the same entry: both
 // slashes compare equal to each other and to the underscore, and letters

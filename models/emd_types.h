@@ -68,20 +68,20 @@ using IndexTriple = std::array<std::uint32_t, 3>;
 // one of its texture-coordinate pairs.
 struct EmdFaceGroup {
   std::uint32_t faceCount = 0;
-  std::vector<IndexTriple> positions;               // faceCount triples
-  std::vector<IndexTriple> normals;                 // faceCount triples
-  std::vector<std::vector<IndexTriple>> uvSets;     // sets of faceCount triples
-  int indexBuffer = -1;                             // VertexBufferPool index slot
-  std::vector<IndexTriple> corners;                 // built by the loader: corner index per face corner
-  bool hasAlpha = false;                            // drawn in the transparent pass
-  std::int32_t material = -1;                       // -1 = no material
+  std::vector<IndexTriple> positions;            // faceCount triples
+  std::vector<IndexTriple> normals;              // faceCount triples
+  std::vector<std::vector<IndexTriple>> uvSets;  // sets of faceCount triples
+  int indexBuffer = -1;                          // VertexBufferPool index slot
+  std::vector<IndexTriple> corners;              // built by the loader: corner index per face corner
+  bool hasAlpha = false;                         // drawn in the transparent pass
+  std::int32_t material = -1;                    // -1 = no material
 };
 
 struct EmdObject {
   char name[kEmdNameSize] = {};
   std::vector<EmdVertex> vertices;
   std::vector<EmdFaceGroup> faceGroups;
-  std::uint32_t cornerCount = 0;          // GPU vertices of the object
+  std::uint32_t cornerCount = 0;           // GPU vertices of the object
   std::vector<std::uint32_t> firstCorner;  // per position: its first GPU vertex
   int vertexBuffer = -1;                   // VertexBufferPool slot
   float radius = 0.0f;
@@ -96,7 +96,7 @@ struct EmdMaterial {
   // The file names a second texture (a light map): such surfaces are drawn
   // unlit. Kept apart because loading the textures replaces the names.
   bool hasSecondTexture = false;
-  std::uint32_t wrapU = 1;   // non-zero repeats, 0 mirrors
+  std::uint32_t wrapU = 1;  // non-zero repeats, 0 mirrors
   std::uint32_t wrapV = 1;
   // The file's colours with alpha 1, emissive 0, power 50. Kept with the
   // model; the draw leaves the device's own material in force.

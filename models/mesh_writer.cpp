@@ -4,7 +4,6 @@
 
 namespace {
 
-
 void WriteColour(ByteWriter& out, const D3DCOLORVALUE& c) {
   out.F32(c.r);
   out.F32(c.g);

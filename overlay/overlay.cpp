@@ -22,8 +22,8 @@ void Overlay::LoadDigitTextures(const MediaFetch& fetch) {
     void* data = nullptr;
     std::size_t size = 0;
     if (!fetch || !fetch(path, &data, &size)) continue;
-    digitTextures[i] =
-        g_textureManager.LoadTextureFromMemory(data, static_cast<UINT>(size), kGlyphFiles[i], kGlyphFolder, true);
+    digitTextures[i] = g_textureManager.LoadTextureFromMemory(data, static_cast<UINT>(size), kGlyphFiles[i],
+                                                              kGlyphFolder, true);
     std::free(data);
   }
 }

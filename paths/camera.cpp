@@ -25,4 +25,3 @@ void SetCameraView(IDirect3DDevice8* device) {
   const Matrix4 view = CameraViewMatrix();
   device->SetTransform(D3DTS_VIEW, &view);
 }
-

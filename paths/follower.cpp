@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kMinimumSpeed = 0.01f;
 constexpr float kZeroStep = 0.0001f;
-constexpr float kStartLookAhead = 0.965f;  // the curve parameter StartPath looks at
+constexpr float kStartLookAhead = 0.965f;    // the curve parameter StartPath looks at
 constexpr float kAdvanceLookAhead = 0.035f;  // chords beyond the cursor Advance looks at
 
 struct Segment {

@@ -19,9 +19,7 @@ constexpr float kSizeFactorDesktop = 1.55f;
 constexpr float kGroundOffset = 3;
 constexpr int kBrightenedInstance = 11;  // the tank: its light maps are doubled
 
-void CopyName(char (&to)[100], const std::string& from) {
-  std::snprintf(to, sizeof to, "%s", from.c_str());
-}
+void CopyName(char (&to)[100], const std::string& from) { std::snprintf(to, sizeof to, "%s", from.c_str()); }
 
 // Loads one entry (folder + name) through fetch into the type's model.
 template <typename Load>

@@ -31,8 +31,8 @@ TextureRef CreateDesktopTexture(const DesktopBitmap* bitmap) {
 
 }  // namespace
 
-void AquariumScene::LoadScene(IDirect3DDevice8* /*device*/, const MediaFetch& fetch,
-                              const DesktopBitmap* desktopImage, std::uint32_t seed) {
+void AquariumScene::LoadScene(IDirect3DDevice8* /*device*/, const MediaFetch& fetch, const DesktopBitmap* desktopImage,
+                              std::uint32_t seed) {
   random.Seed(seed);
 
   void* data = nullptr;
@@ -57,8 +57,8 @@ void AquariumScene::LoadScene(IDirect3DDevice8* /*device*/, const MediaFetch& fe
     bubbles.InitBubbles(kBubbleCapacity);
     const std::string bubbleEntry = std::string(media_names::kBubbleFolder) + media_names::kBubbleTexture;
     if (fetch && fetch(bubbleEntry.c_str(), &data, &size)) {
-      bubbles.texture = g_textureManager.LoadTextureFromMemory(data, static_cast<UINT>(size), media_names::kBubbleTexture,
-                                                               media_names::kBubbleFolder, true);
+      bubbles.texture = g_textureManager.LoadTextureFromMemory(
+          data, static_cast<UINT>(size), media_names::kBubbleTexture, media_names::kBubbleFolder, true);
       std::free(data);
     }
   }

@@ -87,10 +87,8 @@ void BubbleEmitters::RunEmitters(float dt, bool useDesktop, const MapInstance* i
   timers[1] -= dt;
   while (timers[1] < 0) {
     timers[1] += kFloorPeriod;
-    if (useDesktop)
-      EmitBelowScreen(random, bubbles);
-    else
-      EmitFloor(random, bubbles);
+    if (useDesktop) EmitBelowScreen(random, bubbles);
+    else EmitFloor(random, bubbles);
   }
 
   timers[2] -= dt;

@@ -22,8 +22,8 @@ void BubbleSystem::InitBubbles(int capacity) {
   g_vertexBufferPool.CreateBuffer(vertexBuffer_, kFvfLitVertex, static_cast<UINT>(capacity_) * 6);
 }
 
-void BubbleSystem::EmitBubble(const Vec3& position, const Vec3& direction, float speed, float startSize,
-                              float endSize, float lifetime, float peakAlpha, float fadeStart) {
+void BubbleSystem::EmitBubble(const Vec3& position, const Vec3& direction, float speed, float startSize, float endSize,
+                              float lifetime, float peakAlpha, float fadeStart) {
   for (int i = 0; i < capacity_; ++i) {
     Bubble& b = bubbles_[i];
     if (b.alive) continue;
@@ -84,7 +84,8 @@ void BubbleSystem::DrawBubbles(float yaw, float pitch, IDirect3DDevice8* device)
       BubbleVertex& v = out[6 * n + k];
       v.position = AddVec3(TransformPoint(quad_[k].position, turn), b.position);
       const Vec3& q = quad_[k].normal;
-      v.normal = Vec3{q.x * turn._11 + q.y * turn._21 + q.z * turn._31, q.x * turn._12 + q.y * turn._22 + q.z * turn._32,
+      v.normal = Vec3{q.x * turn._11 + q.y * turn._21 + q.z * turn._31,
+                      q.x * turn._12 + q.y * turn._22 + q.z * turn._32,
                       q.x * turn._13 + q.y * turn._23 + q.z * turn._33};
       v.colour = colour;
       v.u = quad_[k].u;

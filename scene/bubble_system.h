@@ -11,8 +11,8 @@
 
 struct Bubble {
   Vec3 position{};
-  float speed = 0;     // distance per time unit along direction
-  Vec3 direction{};    // not normalised: its length scales the speed
+  float speed = 0;   // distance per time unit along direction
+  Vec3 direction{};  // not normalised: its length scales the speed
   bool alive = false;
   float age = 0;
   float lifetime = 0;  // dies once age exceeds it

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kWaveSpeed = 0.3f;          // phase units per time unit
+constexpr float kWaveSpeed = 0.3f;             // phase units per time unit
 constexpr float kRowPhaseOffset = 0.7853982f;  // an eighth of a period per row
 constexpr float kWaveNumber = 0.35f;
 constexpr float kAmplitude = 0.4f;

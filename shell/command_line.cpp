@@ -58,21 +58,13 @@ SaverMode ParseSaverCommandLine(const char* text, HWND& parentWindow) {
   const char* rest = letter == '\0' ? p : p + 1;
   switch (letter) {
     case 'a':
-    case 'A':
-      parentWindow = ReadWindowHandle(rest);
-      return ChangePassword;
+    case 'A': parentWindow = ReadWindowHandle(rest); return ChangePassword;
     case 'c':
-    case 'C':
-      parentWindow = ReadWindowHandle(rest);
-      return Configure;
+    case 'C': parentWindow = ReadWindowHandle(rest); return Configure;
     case 'p':
-    case 'P':
-      parentWindow = ReadWindowHandle(rest);
-      return Preview;
+    case 'P': parentWindow = ReadWindowHandle(rest); return Preview;
     case 't':
-    case 'T':
-      return TestWindow;
-    default:
-      return FullScreen;
+    case 'T': return TestWindow;
+    default: return FullScreen;
   }
 }

@@ -160,12 +160,8 @@ void ScreenSaverBase::ReadConfigTrackbars(DialogControls& dialog) {
 
 LRESULT ScreenSaverBase::ConfigDialogProc(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      OpenConfigDialog(dialog);
-      break;
-    case WM_HSCROLL:
-      ReadConfigTrackbars(dialog);
-      break;
+    case WM_INITDIALOG: OpenConfigDialog(dialog); break;
+    case WM_HSCROLL: ReadConfigTrackbars(dialog); break;
     case WM_COMMAND:
       if (HIWORD(wParam) == CBN_SELENDOK) {
         if (!OnListPick(dialog, LOWORD(wParam))) return TRUE;
@@ -211,9 +207,7 @@ LRESULT ScreenSaverBase::ConfigDialogProc(DialogControls& dialog, UINT message, 
           dialog.CheckButton(kUseDesktopSettingsBox, settings.UseDesktopSettings);
           dialog.EnableControl(kVideoModeList, !settings.UseDesktopSettings);
           break;
-        case kAboutButton:
-          ShowAboutDialog();
-          break;
+        case kAboutButton: ShowAboutDialog(); break;
         case kRestoreDefaultsButton:
           RestoreDefaultSettings(dialog);  // nothing is written until OK
           break;
@@ -232,12 +226,10 @@ LRESULT ScreenSaverBase::ConfigDialogProc(DialogControls& dialog, UINT message, 
           log.Close();
           dialog.EndDialog(IDCANCEL);
           return TRUE;
-        default:
-          break;
+        default: break;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return OnExtraCommand(dialog, message, wParam, lParam);
 }

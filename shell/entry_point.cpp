@@ -91,18 +91,13 @@ int RunSaverProcess(ScreenSaverBase& saver, int argc, char** argv) {
   const ParsedArguments arguments = ParseArguments(argc, argv);
   const char* program = argc > 0 ? argv[0] : "oceloft";
   switch (arguments.outcome) {
-    case ParsedArguments::ShowHelp:
-      PrintHelp(stdout, program);
-      return 0;
-    case ParsedArguments::ShowVersion:
-      std::printf("oceloft %s\n", OCELOFT_VERSION);
-      return 0;
+    case ParsedArguments::ShowHelp: PrintHelp(stdout, program); return 0;
+    case ParsedArguments::ShowVersion: std::printf("oceloft %s\n", OCELOFT_VERSION); return 0;
     case ParsedArguments::BadUsage:
       std::fprintf(stderr, "%s: %s\n", program, arguments.problem.c_str());
       PrintUsage(stderr, program);
       return 2;
-    case ParsedArguments::Run:
-      break;
+    case ParsedArguments::Run: break;
   }
 
   if (arguments.options.headless) UseHeadless();

@@ -9,8 +9,9 @@
 HRESULT ScreenSaverBase::LoadDigitTextures(IDirect3DDevice8*) {
   ResourceBlob archive;
   LoadResourceBlob(archive, kInterfaceArchive);
-  overlay.LoadDigitTextures(
-      [&archive](const char* name, void** data, std::size_t* size) { return FetchMediaEntry(archive, name, data, size); });
+  overlay.LoadDigitTextures([&archive](const char* name, void** data, std::size_t* size) {
+    return FetchMediaEntry(archive, name, data, size);
+  });
   log.Write("Load Digit textures complete");
   return 0;
 }
@@ -30,6 +31,7 @@ OverlayFrame ScreenSaverBase::CurrentOverlayFrame() const {
     localtime_r(&now, &local);
     hour = local.tm_hour, minute = local.tm_min, second = local.tm_sec;
   }
-  std::snprintf(frame.time, sizeof frame.time, "%02u:%02u:%02u", unsigned(hour) % 100, unsigned(minute) % 100, unsigned(second) % 100);
+  std::snprintf(frame.time, sizeof frame.time, "%02u:%02u:%02u", unsigned(hour) % 100, unsigned(minute) % 100,
+                unsigned(second) % 100);
   return frame;
 }

@@ -75,7 +75,7 @@ bool ApplyValue(const std::string& name, const std::string& value, RunOptions& o
 }
 
 bool TakesValue(const std::string& name) {
-  static const char* const kNames[] = {"--frames", "--step-ms", "--screenshot", "--seed",
+  static const char* const kNames[] = {"--frames", "--step-ms",     "--screenshot", "--seed",
                                        "--clock",  "--window-size", "--max-fps"};
   for (const char* known : kNames) {
     if (name == known) return true;
@@ -145,8 +145,9 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
       parsed.options.headless = true;
       continue;
     }
-    const int settingArguments = TakeSettingOption(name, hasValue ? &value : nullptr, i + 1 < argc ? argv[i + 1] : nullptr,
-                                                   parsed.options.settings, parsed.problem);
+    const int settingArguments = TakeSettingOption(name, hasValue ? &value : nullptr,
+                                                   i + 1 < argc ? argv[i + 1] : nullptr, parsed.options.settings,
+                                                   parsed.problem);
     if (settingArguments < 0) {
       parsed.outcome = ParsedArguments::BadUsage;
       return parsed;
@@ -178,48 +179,50 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
 }
 
 void PrintUsage(std::FILE* out, const char* program) {
-  std::fprintf(out, "usage: %s [/c | /s | /t | /p ID | /a | --root | --window-id ID] [--headless] [--max-fps N]\n"
-                    "       [--frames N] [--step-ms MS] [--screenshot FILE] [--seed N] [--clock HH:MM:SS]\n"
-                    "       [--window-size WxH] [--log] [SETTING OPTIONS] [--help | -h | -? | --version]\n",
+  std::fprintf(out,
+               "usage: %s [/c | /s | /t | /p ID | /a | --root | --window-id ID] [--headless] [--max-fps N]\n"
+               "       [--frames N] [--step-ms MS] [--screenshot FILE] [--seed N] [--clock HH:MM:SS]\n"
+               "       [--window-size WxH] [--log] [SETTING OPTIONS] [--help | -h | -? | --version]\n",
                program);
 }
 
 void PrintHelp(std::FILE* out, const char* program) {
   PrintUsage(out, program);
-  std::fputs("\n"
-             "An aquarium screen saver.\n"
-             "\n"
-             "Modes (one switch, '/' or '-', either case):\n"
-             "  (none), /c      the configuration dialog\n"
-             "  /s              full screen on every monitor\n"
-             "  /t              a test window\n"
-             "  /p ID           the preview inside the X window ID (decimal, or hex as 0x...)\n"
-             "  /a              password change (does nothing here)\n"
-             "\n"
-             "In a screen-saver host's window (these come before the switches above):\n"
-             "  --root          draw the aquarium into the window in $XSCREENSAVER_WINDOW,\n"
-             "                  or into the root window when that is not set\n"
-             "  --window-id ID  draw the aquarium into the X window ID (decimal, or hex as 0x...)\n"
-             "                  (also -root and -window-id; SIGTERM ends the saver)\n"
-             "\n"
-             "Options (one dash will do: -frames 60):\n"
-             "  --headless           render off-screen, without a display (as SDL_VIDEODRIVER=offscreen);\n"
-             "                       boxes and dialogs then go to standard error\n"
-             "  --max-fps N          at most N frames a second; 0 draws as fast as it can (default: the\n"
-             "                       monitor's refresh rate, 30 on a software renderer)\n"
-             "  --frames N           end in order after N frames\n"
-             "  --step-ms MS         every frame advances MS milliseconds instead of the clock's time;\n"
-             "                       frames then go out unpaced\n"
-             "  --screenshot FILE    write the last frame shown as a PNG file\n"
-             "  --seed N             seed the bubbles with N instead of the time\n"
-             "  --clock HH:MM:SS     the clock shows this fixed time\n"
-             "  --window-size WxH    client size of the test window (default 600x400)\n"
-             "  --log                write Saver_Log.txt or Config_Log.txt in the current folder\n"
-             "  --help, --version    this text; the version\n"
-             "\n"
-             "Without a reachable X display (DISPLAY) the saver says so and exits, unless --headless\n"
-             "or SDL_VIDEODRIVER=offscreen asks for off-screen rendering. SIGTERM, SIGINT and SIGHUP\n"
-             "end it in order at any moment.\n",
-             out);
+  std::fputs(
+      "\n"
+      "An aquarium screen saver.\n"
+      "\n"
+      "Modes (one switch, '/' or '-', either case):\n"
+      "  (none), /c      the configuration dialog\n"
+      "  /s              full screen on every monitor\n"
+      "  /t              a test window\n"
+      "  /p ID           the preview inside the X window ID (decimal, or hex as 0x...)\n"
+      "  /a              password change (does nothing here)\n"
+      "\n"
+      "In a screen-saver host's window (these come before the switches above):\n"
+      "  --root          draw the aquarium into the window in $XSCREENSAVER_WINDOW,\n"
+      "                  or into the root window when that is not set\n"
+      "  --window-id ID  draw the aquarium into the X window ID (decimal, or hex as 0x...)\n"
+      "                  (also -root and -window-id; SIGTERM ends the saver)\n"
+      "\n"
+      "Options (one dash will do: -frames 60):\n"
+      "  --headless           render off-screen, without a display (as SDL_VIDEODRIVER=offscreen);\n"
+      "                       boxes and dialogs then go to standard error\n"
+      "  --max-fps N          at most N frames a second; 0 draws as fast as it can (default: the\n"
+      "                       monitor's refresh rate, 30 on a software renderer)\n"
+      "  --frames N           end in order after N frames\n"
+      "  --step-ms MS         every frame advances MS milliseconds instead of the clock's time;\n"
+      "                       frames then go out unpaced\n"
+      "  --screenshot FILE    write the last frame shown as a PNG file\n"
+      "  --seed N             seed the bubbles with N instead of the time\n"
+      "  --clock HH:MM:SS     the clock shows this fixed time\n"
+      "  --window-size WxH    client size of the test window (default 600x400)\n"
+      "  --log                write Saver_Log.txt or Config_Log.txt in the current folder\n"
+      "  --help, --version    this text; the version\n"
+      "\n"
+      "Without a reachable X display (DISPLAY) the saver says so and exits, unless --headless\n"
+      "or SDL_VIDEODRIVER=offscreen asks for off-screen rendering. SIGTERM, SIGINT and SIGHUP\n"
+      "end it in order at any moment.\n",
+      out);
   PrintSettingOptionsHelp(out);
 }

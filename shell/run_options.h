@@ -13,21 +13,21 @@
 #include "shell/setting_options.h"
 
 struct RunOptions {
-  long frames = 0;              // --frames N: end in order after N frames (0: no limit)
-  bool fixedStep = false;       // --step-ms MS: every frame gets MS milliseconds
+  long frames = 0;         // --frames N: end in order after N frames (0: no limit)
+  bool fixedStep = false;  // --step-ms MS: every frame gets MS milliseconds
   float stepMs = 0.0f;
-  std::string screenshot;       // --screenshot FILE: the last frame presented, as PNG
-  bool seedFixed = false;       // --seed N: the bubble emitters' seed
+  std::string screenshot;  // --screenshot FILE: the last frame presented, as PNG
+  bool seedFixed = false;  // --seed N: the bubble emitters' seed
   unsigned int seed = 0;
-  bool clockFixed = false;      // --clock HH:MM:SS: the clock shows this time
+  bool clockFixed = false;  // --clock HH:MM:SS: the clock shows this time
   int clockHour = 0, clockMinute = 0, clockSecond = 0;
-  int windowWidth = 600;        // --window-size WxH: the test window's client area
+  int windowWidth = 600;  // --window-size WxH: the test window's client area
   int windowHeight = 400;
-  bool log = false;             // --log: the log switch on
-  bool headless = false;        // --headless: render off-screen, no display needed
-  long maxFps = -1;             // --max-fps N: at most N frames a second (0: unpaced; -1: the display's pace)
-  HostRequest host;             // --root, --window-id ID: draw in a host's window
-  SettingOverrides settings;    // --show-fps, --music-volume N, ...: stored settings for this run
+  bool log = false;           // --log: the log switch on
+  bool headless = false;      // --headless: render off-screen, no display needed
+  long maxFps = -1;           // --max-fps N: at most N frames a second (0: unpaced; -1: the display's pace)
+  HostRequest host;           // --root, --window-id ID: draw in a host's window
+  SettingOverrides settings;  // --show-fps, --music-volume N, ...: stored settings for this run
 };
 
 struct ParsedArguments {

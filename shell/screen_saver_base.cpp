@@ -66,12 +66,8 @@ void ScreenSaverBase::Initialize(HINSTANCE moduleInstance) {
 INT ScreenSaverBase::Run() {
   if (!mayRun) return 0;
   switch (mode) {
-    case Configure:
-      ShowConfigDialog();
-      break;
-    case ChangePassword:
-      RunPasswordChange();
-      break;
+    case Configure: ShowConfigDialog(); break;
+    case ChangePassword: RunPasswordChange(); break;
     case Preview:
     case FullScreen:
     case TestWindow:

@@ -28,9 +28,7 @@ LRESULT ScreenSaverBase::WindowProc(HWND window, UINT message, WPARAM wParam, LP
       if (mode == Preview) previewBitmap = LoadBitmapA(instance, kPreviewBitmapId);
       break;
     case WM_DESTROY:
-    case WM_CLOSE:
-      quitRequested = true;
-      return 1;
+    case WM_CLOSE: quitRequested = true; return 1;
     case WM_PAINT:
       if (mode != Preview) break;
       // Stretched over the host's preview area, however large it is: the
@@ -70,11 +68,8 @@ LRESULT ScreenSaverBase::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_POWERBROADCAST:
       if (wParam == PBT_APMSUSPEND) return TryEndSaver();
       break;
-    case WM_USER:
-      SetTimer(window, kPreviewPumpTimer, 500, nullptr);
-      break;
-    default:
-      break;
+    case WM_USER: SetTimer(window, kPreviewPumpTimer, 500, nullptr); break;
+    default: break;
   }
   return DefaultWindowProc(window, message, wParam, lParam);
 }

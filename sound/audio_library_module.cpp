@@ -44,9 +44,7 @@ constexpr std::size_t kUniqueTail = 6;
 std::string OwnPrefix() { return kPrefix + std::to_string(getpid()) + "-"; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsTailCharacter(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsTailCharacter(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The process id in a name made by Load, or 0 when the name is not one.
 pid_t OwnerOfName(const char* name) {
@@ -110,16 +108,13 @@ bool AudioLibraryModule::BindAll() {
          Bind(module_, "BASS_Start", f.Start) && Bind(module_, "BASS_GetVolume", f.GetVolume) &&
          Bind(module_, "BASS_SetVolume", f.SetVolume) && Bind(module_, "BASS_Set3DFactors", f.Set3DFactors) &&
          Bind(module_, "BASS_Apply3D", f.Apply3D) && Bind(module_, "BASS_SetConfig", f.SetConfig) &&
-         Bind(module_, "BASS_StreamCreateFile", f.StreamCreateFile) &&
-         Bind(module_, "BASS_SampleLoad", f.SampleLoad) &&
+         Bind(module_, "BASS_StreamCreateFile", f.StreamCreateFile) && Bind(module_, "BASS_SampleLoad", f.SampleLoad) &&
          Bind(module_, "BASS_SampleGetChannel", f.SampleGetChannel) &&
-         Bind(module_, "BASS_ChannelIsActive", f.ChannelIsActive) &&
-         Bind(module_, "BASS_ChannelPlay", f.ChannelPlay) &&
+         Bind(module_, "BASS_ChannelIsActive", f.ChannelIsActive) && Bind(module_, "BASS_ChannelPlay", f.ChannelPlay) &&
          Bind(module_, "BASS_ChannelSetFlags", f.ChannelSetFlags) &&
-         Bind(module_, "BASS_ChannelSetSync", f.ChannelSetSync) &&
-         Bind(module_, "BASS_SampleStop", f.SampleStop) && Bind(module_, "BASS_SampleFree", f.SampleFree) &&
-         Bind(module_, "BASS_StreamFree", f.StreamFree) && Bind(module_, "BASS_Stop", f.Stop) &&
-         Bind(module_, "BASS_Free", f.Free);
+         Bind(module_, "BASS_ChannelSetSync", f.ChannelSetSync) && Bind(module_, "BASS_SampleStop", f.SampleStop) &&
+         Bind(module_, "BASS_SampleFree", f.SampleFree) && Bind(module_, "BASS_StreamFree", f.StreamFree) &&
+         Bind(module_, "BASS_Stop", f.Stop) && Bind(module_, "BASS_Free", f.Free);
 }
 
 void AudioLibraryModule::Unload() {

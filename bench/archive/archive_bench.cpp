@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "media/media_archive.h"
-#include "tests/media_archive/sample_data.h"
 #include "media/rar/archive_format.h"
+#include "tests/media_archive/sample_data.h"
 #include "tools/rarpack/archive_listing.h"
 #include "tools/rarpack/archive_writer.h"
 

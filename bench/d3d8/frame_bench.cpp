@@ -23,7 +23,7 @@ constexpr int kDraws = 60;
 constexpr int kRewrittenBuffers = 20;
 constexpr UINT kVerticesPerBuffer = 2000;  // 20 x 2000 = 40,000 rewritten per frame
 constexpr UINT kTrianglesPerDraw = 600;
-constexpr UINT kStride = 56;               // vertex format 0x352
+constexpr UINT kStride = 56;  // vertex format 0x352
 
 double ThreadSeconds() {
   timespec t;

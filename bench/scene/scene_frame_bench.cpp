@@ -37,7 +37,8 @@ struct LoadedScene {
     LoadResourceBlob(archive, kSceneArchive);
     scene->switches = switches;
     scene->LoadScene(
-        device, [this](const char* name, void** data, std::size_t* size) { return FetchMediaEntry(archive, name, data, size); },
+        device,
+        [this](const char* name, void** data, std::size_t* size) { return FetchMediaEntry(archive, name, data, size); },
         nullptr, 1);
   }
   ~LoadedScene() { device->Release(); }

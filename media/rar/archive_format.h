@@ -33,9 +33,7 @@ inline constexpr std::uint16_t kEntryDirectory = 0x00E0;  // all dictionary bits
 inline constexpr std::uint16_t kBlockHasData = 0x8000;    // a data area follows the header
 
 // Dictionary-size bits: n << 5 announces a window of 64 KiB << n (n = 0..4).
-inline constexpr std::uint16_t DictionaryBits(std::uint32_t n) {
-  return static_cast<std::uint16_t>(n << 5);
-}
+inline constexpr std::uint16_t DictionaryBits(std::uint32_t n) { return static_cast<std::uint16_t>(n << 5); }
 
 // Byte offsets inside a block header (the entry header layout).
 namespace offset {
@@ -62,9 +60,7 @@ inline constexpr std::uint8_t kMaxUnpackVersion = 20;
 
 inline constexpr std::uint8_t kHostWin32 = 2;
 
-inline std::uint16_t LoadLe16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+inline std::uint16_t LoadLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 inline std::uint32_t LoadLe32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;

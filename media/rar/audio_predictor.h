@@ -37,10 +37,9 @@ struct AudioState {
     v.d1 = v.lastDelta;
     // The weights stay within -17..16 and the deltas within a byte, so the
     // sum fits comfortably; unsigned arithmetic keeps it well defined.
-    const std::uint32_t p = 8u * static_cast<std::uint32_t>(v.lastValue) +
-                            static_cast<std::uint32_t>(v.k1 * v.d1) + static_cast<std::uint32_t>(v.k2 * v.d2) +
-                            static_cast<std::uint32_t>(v.k3 * v.d3) + static_cast<std::uint32_t>(v.k4 * v.d4) +
-                            static_cast<std::uint32_t>(v.k5 * channelDelta);
+    const std::uint32_t p = 8u * static_cast<std::uint32_t>(v.lastValue) + static_cast<std::uint32_t>(v.k1 * v.d1) +
+                            static_cast<std::uint32_t>(v.k2 * v.d2) + static_cast<std::uint32_t>(v.k3 * v.d3) +
+                            static_cast<std::uint32_t>(v.k4 * v.d4) + static_cast<std::uint32_t>(v.k5 * channelDelta);
     return (static_cast<std::int32_t>(p) >> 3) & 0xFF;
   }
 
@@ -55,7 +54,8 @@ struct AudioState {
 };
 
 // Inline: the decoder runs it once per audio byte.
-__attribute__((always_inline)) inline std::int32_t AudioState::EndSample(std::uint32_t channel, std::int32_t p, std::uint32_t s) {
+__attribute__((always_inline)) inline std::int32_t AudioState::EndSample(std::uint32_t channel, std::int32_t p,
+                                                                         std::uint32_t s) {
   AudioChannelState& v = channels[channel];
   const std::int32_t y = p - static_cast<std::int32_t>(s);
 

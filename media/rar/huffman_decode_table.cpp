@@ -45,5 +45,4 @@ void HuffmanDecodeTable::Build(const std::uint8_t* lengths, std::uint32_t count)
   }
 }
 
-
 }  // namespace rar

@@ -36,11 +36,11 @@ constexpr DWORD kAudioSyncEnd = 2;  // the stream reached its end (also at each 
 // BASS_ErrorGetCode results.
 enum : INT {
   kAudioOk = 0,
-  kAudioErrorMemory = 1,        // out of memory
-  kAudioErrorNoDevice = 2,      // no output device could be opened
+  kAudioErrorMemory = 1,    // out of memory
+  kAudioErrorNoDevice = 2,  // no output device could be opened
   kAudioErrorNotInitialised = 3,
   kAudioErrorAlreadyInitialised = 4,
-  kAudioErrorHandle = 5,        // not a handle of this library (or released)
+  kAudioErrorHandle = 5,  // not a handle of this library (or released)
   kAudioErrorParameter = 6,
   kAudioErrorFormat = 7,        // data the library cannot decode
   kAudioErrorNotAvailable = 8,  // e.g. every playback of a sample is busy
@@ -73,8 +73,7 @@ AudioHandle BASS_StreamCreateFile(BOOL memory, const void* data, DWORD offset, D
 // memory must be 1: data points at a RIFF WAV file (PCM, 8 or 16 bits, mono
 // or stereo, any rate), copied and converted to the device's rate.
 // maxPlaybacks: how many channels of the sample may play at once.
-AudioHandle BASS_SampleLoad(BOOL memory, const void* data, DWORD offset, DWORD length, DWORD maxPlaybacks,
-                            DWORD flags);
+AudioHandle BASS_SampleLoad(BOOL memory, const void* data, DWORD offset, DWORD length, DWORD maxPlaybacks, DWORD flags);
 // A channel to play the sample on: a free one, or with onlyNew 0 the one
 // that has played longest when all are busy.
 AudioHandle BASS_SampleGetChannel(AudioHandle sample, BOOL onlyNew);

@@ -215,8 +215,7 @@ AUDIO_EXPORT DWORD BASS_SetConfig(DWORD option, DWORD value) {
   return kNoValue;
 }
 
-AUDIO_EXPORT AudioHandle BASS_StreamCreateFile(BOOL memory, const void* data, DWORD offset, DWORD length,
-                                               DWORD flags) {
+AUDIO_EXPORT AudioHandle BASS_StreamCreateFile(BOOL memory, const void* data, DWORD offset, DWORD length, DWORD flags) {
   Library& lib = Lib();
   std::lock_guard lock(lib.mixer.Mutex());
   if (!Initialised()) return Result(false, kAudioErrorNotInitialised);
@@ -224,8 +223,8 @@ AUDIO_EXPORT AudioHandle BASS_StreamCreateFile(BOOL memory, const void* data, DW
   return HandleResult(lib.mixer.CreateStream(static_cast<const std::uint8_t*>(data) + offset, length, flags));
 }
 
-AUDIO_EXPORT AudioHandle BASS_SampleLoad(BOOL memory, const void* data, DWORD offset, DWORD length,
-                                         DWORD maxPlaybacks, DWORD flags) {
+AUDIO_EXPORT AudioHandle BASS_SampleLoad(BOOL memory, const void* data, DWORD offset, DWORD length, DWORD maxPlaybacks,
+                                         DWORD flags) {
   Library& lib = Lib();
   std::lock_guard lock(lib.mixer.Mutex());
   if (!Initialised()) return Result(false, kAudioErrorNotInitialised);
@@ -270,8 +269,7 @@ AUDIO_EXPORT BOOL BASS_ChannelSetFlags(AudioHandle channel, DWORD flags) {
   return MixerResult(Lib().mixer.SetFlags(channel, flags));
 }
 
-AUDIO_EXPORT AudioHandle BASS_ChannelSetSync(AudioHandle channel, DWORD type, DWORD, AudioSyncProc proc,
-                                             DWORD user) {
+AUDIO_EXPORT AudioHandle BASS_ChannelSetSync(AudioHandle channel, DWORD type, DWORD, AudioSyncProc proc, DWORD user) {
   std::lock_guard lock(Lib().mixer.Mutex());
   return HandleResult(Lib().mixer.SetSync(channel, type, proc, user));
 }

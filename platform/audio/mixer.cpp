@@ -86,8 +86,7 @@ AudioHandle AudioMixer::CreateStream(const std::uint8_t* data, std::size_t size,
   return Fail(kAudioErrorMemory);
 }
 
-AudioHandle AudioMixer::LoadSample(const std::uint8_t* data, std::size_t size, DWORD maxPlaybacks,
-                                   DWORD flags) try {
+AudioHandle AudioMixer::LoadSample(const std::uint8_t* data, std::size_t size, DWORD maxPlaybacks, DWORD flags) try {
   if (maxPlaybacks == 0) return Fail(kAudioErrorParameter);
   WavInfo wav;
   if (!ReadWav(data, size, &wav)) return Fail(kAudioErrorFormat);

@@ -17,8 +17,7 @@ constexpr int kPhases = 512;
 std::vector<float> ResampleWhole(const std::vector<float>& stereo, std::uint32_t fromRate, std::uint32_t toRate) {
   const std::size_t in = stereo.size() / 2;
   if (in == 0 || fromRate == 0 || toRate == 0) return {};
-  const std::size_t out =
-      static_cast<std::size_t>(std::llround(static_cast<double>(in) * toRate / fromRate));
+  const std::size_t out = static_cast<std::size_t>(std::llround(static_cast<double>(in) * toRate / fromRate));
   const double cutoff = 0.92 * std::min(1.0, static_cast<double>(toRate) / fromRate);
   // (at most kMaxHalfWidth: a rate that falls a thousandfold is no sound
   // anyone plays, and needs no filter that wide)
@@ -33,8 +32,9 @@ std::vector<float> ResampleWhole(const std::vector<float>& stereo, std::uint32_t
       const double d = static_cast<double>(p) / kPhases - (k - half + 1);  // output minus input position
       const double x = cutoff * d;
       const double sinc = x == 0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
-      const double w = std::abs(d) >= half ? 0.0
-                                           : 0.42 + 0.5 * std::cos(M_PI * d / half) + 0.08 * std::cos(2 * M_PI * d / half);
+      const double w = std::abs(d) >= half
+                           ? 0.0
+                           : 0.42 + 0.5 * std::cos(M_PI * d / half) + 0.08 * std::cos(2 * M_PI * d / half);
       table[static_cast<std::size_t>(p) * taps + k] = static_cast<float>(cutoff * sinc * w);
     }
   }

@@ -15,8 +15,7 @@
 class VorbisStreamSource {
  public:
   // The memory is read, never copied: it must outlive the source.
-  static std::unique_ptr<VorbisStreamSource> Open(const std::uint8_t* data, std::size_t size,
-                                                  std::uint32_t deviceRate);
+  static std::unique_ptr<VorbisStreamSource> Open(const std::uint8_t* data, std::size_t size, std::uint32_t deviceRate);
   ~VorbisStreamSource();
   VorbisStreamSource(const VorbisStreamSource&) = delete;
   VorbisStreamSource& operator=(const VorbisStreamSource&) = delete;

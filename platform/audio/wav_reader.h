@@ -7,11 +7,11 @@
 #include <cstdint>
 
 struct WavInfo {
-  std::uint32_t channels = 0;        // 1 or 2
-  std::uint32_t sampleRate = 0;      // frames per second, > 0
-  std::uint32_t bitsPerSample = 0;   // 8 (unsigned) or 16 (signed, little-endian)
+  std::uint32_t channels = 0;            // 1 or 2
+  std::uint32_t sampleRate = 0;          // frames per second, > 0
+  std::uint32_t bitsPerSample = 0;       // 8 (unsigned) or 16 (signed, little-endian)
   const std::uint8_t* frames = nullptr;  // the first frame of the "data" chunk
-  std::size_t frameCount = 0;        // whole frames present in the file
+  std::size_t frameCount = 0;            // whole frames present in the file
 };
 
 // Fills info and returns true when data holds a WAV file of that kind. A

@@ -29,5 +29,5 @@ constexpr DWORD D3DX_FILTER_DITHER = 0x80000;
 // bad arguments D3DERR_INVALIDCALL; the device's own refusal is passed on.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
                                             UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                            DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
-                                            D3DXIMAGE_INFO* srcInfo, void* palette, IDirect3DTexture8** texture);
+                                            DWORD filter, DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                                            void* palette, IDirect3DTexture8** texture);

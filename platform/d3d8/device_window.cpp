@@ -30,7 +30,8 @@ bool StartVideo() {
   }
   const char* taken = SDL_GetCurrentVideoDriver();
   if (taken != nullptr && strcasecmp(taken, driver) == 0) return true;
-  NoteFailureCause(std::string("SDL started the \"") + (taken ? taken : "?") + "\" video driver, not \"" + driver + "\"");
+  NoteFailureCause(std::string("SDL started the \"") + (taken ? taken : "?") + "\" video driver, not \"" + driver +
+                   "\"");
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return false;
 }

@@ -16,7 +16,7 @@ enum class ControlKind {
   DropDownList,  // the rectangle's height includes the opened list
   Trackbar,      // horizontal, without tick marks
   StaticText,
-  Picture,       // a bitmap resource, stretched over the rectangle
+  Picture,  // a bitmap resource, stretched over the rectangle
   PushButton,
 };
 

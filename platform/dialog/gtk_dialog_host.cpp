@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources/resources.h"
 #include "platform/msgbox/gtk_quit_watch.h"
+#include "platform/resources/resources.h"
 #include "platform/system/quit_signals.h"
 
 namespace {
@@ -115,9 +115,7 @@ class GtkDialogHost final : public DialogControls {
   Control* Find(INT id, ControlKind kind);
   Control* Find(INT id);
   void Deliver(UINT message, WPARAM wParam, LPARAM lParam);
-  void Command(INT id, WORD notification) {
-    Deliver(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), notification), id);
-  }
+  void Command(INT id, WORD notification) { Deliver(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), notification), id); }
   bool user() const { return quiet_ == 0 && !ended_; }
 
   static void OnClicked(GtkButton* button, Control* control);
@@ -279,8 +277,8 @@ void GtkDialogHost::Layout() {
     GtkRequisition minimum{};
     gtk_widget_get_preferred_size(control->widget, &minimum, nullptr);
     if (rect.width > 0) across = std::max(across, minimum.width / static_cast<double>(rect.width));
-    bool ownHeight = control->entry->kind == ControlKind::DropDownList || control->entry->kind == ControlKind::GroupBox ||
-                     control->entry->kind == ControlKind::Picture;
+    bool ownHeight = control->entry->kind == ControlKind::DropDownList ||
+                     control->entry->kind == ControlKind::GroupBox || control->entry->kind == ControlKind::Picture;
     if (!ownHeight && rect.height > 0) down = std::max(down, minimum.height / static_cast<double>(rect.height));
   }
   auto x = [&](INT units) { return static_cast<int>(std::lround(units * across)); };
@@ -417,16 +415,38 @@ gboolean GtkDialogHost::OnChangeValue(GtkRange* range, GtkScrollType scroll, gdo
   INT position = old;
   WORD code = TB_THUMBTRACK;
   switch (scroll) {
-    case GTK_SCROLL_STEP_BACKWARD: case GTK_SCROLL_STEP_LEFT: case GTK_SCROLL_STEP_UP:
-      code = TB_LINEUP; position = old - 1; break;
-    case GTK_SCROLL_STEP_FORWARD: case GTK_SCROLL_STEP_RIGHT: case GTK_SCROLL_STEP_DOWN:
-      code = TB_LINEDOWN; position = old + 1; break;
-    case GTK_SCROLL_PAGE_BACKWARD: case GTK_SCROLL_PAGE_LEFT: case GTK_SCROLL_PAGE_UP:
-      code = TB_PAGEUP; position = old - page; break;
-    case GTK_SCROLL_PAGE_FORWARD: case GTK_SCROLL_PAGE_RIGHT: case GTK_SCROLL_PAGE_DOWN:
-      code = TB_PAGEDOWN; position = old + page; break;
-    case GTK_SCROLL_START: code = TB_TOP; position = minimum; break;
-    case GTK_SCROLL_END: code = TB_BOTTOM; position = maximum; break;
+    case GTK_SCROLL_STEP_BACKWARD:
+    case GTK_SCROLL_STEP_LEFT:
+    case GTK_SCROLL_STEP_UP:
+      code = TB_LINEUP;
+      position = old - 1;
+      break;
+    case GTK_SCROLL_STEP_FORWARD:
+    case GTK_SCROLL_STEP_RIGHT:
+    case GTK_SCROLL_STEP_DOWN:
+      code = TB_LINEDOWN;
+      position = old + 1;
+      break;
+    case GTK_SCROLL_PAGE_BACKWARD:
+    case GTK_SCROLL_PAGE_LEFT:
+    case GTK_SCROLL_PAGE_UP:
+      code = TB_PAGEUP;
+      position = old - page;
+      break;
+    case GTK_SCROLL_PAGE_FORWARD:
+    case GTK_SCROLL_PAGE_RIGHT:
+    case GTK_SCROLL_PAGE_DOWN:
+      code = TB_PAGEDOWN;
+      position = old + page;
+      break;
+    case GTK_SCROLL_START:
+      code = TB_TOP;
+      position = minimum;
+      break;
+    case GTK_SCROLL_END:
+      code = TB_BOTTOM;
+      position = maximum;
+      break;
     default:  // a drag, or the wheel
       position = static_cast<INT>(std::lround(value));
       if (!control->pointerDown) code = position < old ? TB_LINEUP : TB_LINEDOWN;
@@ -437,7 +457,8 @@ gboolean GtkDialogHost::OnChangeValue(GtkRange* range, GtkScrollType scroll, gdo
     Quiet quiet(host);
     gtk_range_set_value(range, position);
   }
-  host->Deliver(WM_HSCROLL, MAKEWPARAM(code, code == TB_THUMBTRACK ? static_cast<WORD>(position) : 0), control->entry->id);
+  host->Deliver(WM_HSCROLL, MAKEWPARAM(code, code == TB_THUMBTRACK ? static_cast<WORD>(position) : 0),
+                control->entry->id);
   if (code != TB_THUMBTRACK) host->Deliver(WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), control->entry->id);
   return TRUE;
 }
@@ -518,8 +539,7 @@ void GtkDialogHost::CheckButton(INT id, bool checked) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control->widget), checked);
   } else if (control->entry->kind == ControlKind::RadioButton) {
     GtkToggleButton* button = GTK_TOGGLE_BUTTON(control->widget);
-    if (checked)
-      gtk_toggle_button_set_active(button, TRUE);
+    if (checked) gtk_toggle_button_set_active(button, TRUE);
     else if (gtk_toggle_button_get_active(button))
       gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control->noneOfRun), TRUE);
   }

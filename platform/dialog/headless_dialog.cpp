@@ -21,9 +21,7 @@ const HeadlessDialog::Control* HeadlessDialog::Find(INT id) const {
   return nullptr;
 }
 
-HeadlessDialog::Control* HeadlessDialog::Find(INT id) {
-  return const_cast<Control*>(std::as_const(*this).Find(id));
-}
+HeadlessDialog::Control* HeadlessDialog::Find(INT id) { return const_cast<Control*>(std::as_const(*this).Find(id)); }
 
 HeadlessDialog::Control* HeadlessDialog::Addressed(INT id, ControlKind kind) {
   Control* control = Find(id);
@@ -56,9 +54,7 @@ bool HeadlessDialog::Click(INT id) {
   Control* control = Find(id);
   if (!control || !control->enabled || ended_) return false;
   switch (control->entry->kind) {
-    case ControlKind::CheckBox:
-      control->checked = !control->checked;
-      break;
+    case ControlKind::CheckBox: control->checked = !control->checked; break;
     case ControlKind::RadioButton: {
       // the run of radio buttons the clicked one belongs to
       size_t first = control->index, last = control->index;
@@ -67,10 +63,8 @@ bool HeadlessDialog::Click(INT id) {
       for (size_t i = first; i <= last; ++i) controls_[i].checked = (i == control->index);
       break;
     }
-    case ControlKind::PushButton:
-      break;
-    default:
-      return false;
+    case ControlKind::PushButton: break;
+    default: return false;
   }
   Command(id, BN_CLICKED);
   return true;
@@ -175,25 +169,20 @@ void HeadlessDialog::EndDialog(INT result) {
 }
 
 void HeadlessDialog::EnableControl(INT id, bool enabled) {
-  if (Control* control = Find(id))
-    control->enabled = enabled;
-  else
-    ++strayCalls_;
+  if (Control* control = Find(id)) control->enabled = enabled;
+  else ++strayCalls_;
 }
 
 void HeadlessDialog::SetControlText(INT id, const char* text) {
-  if (Control* control = Find(id))
-    control->text = text ? text : "";
-  else
-    ++strayCalls_;
+  if (Control* control = Find(id)) control->text = text ? text : "";
+  else ++strayCalls_;
 }
 
 void HeadlessDialog::CheckButton(INT id, bool checked) {
   Control* control = Find(id);
   if (control && (control->entry->kind == ControlKind::CheckBox || control->entry->kind == ControlKind::RadioButton))
     control->checked = checked;
-  else
-    ++strayCalls_;
+  else ++strayCalls_;
 }
 
 bool HeadlessDialog::IsButtonChecked(INT id) {

@@ -21,7 +21,7 @@ class HeadlessDialog final : public DialogControls {
   void PressEscape();  // Cancel, whether or not the dialog has the button
   void PressEnter();   // the default button, when it is enabled
   bool SelectListItem(INT id, INT index);
-  bool DragTrackbar(INT id, INT position);  // thumb track, thumb position, end track
+  bool DragTrackbar(INT id, INT position);   // thumb track, thumb position, end track
   bool PressTrackbarKey(INT id, WORD code);  // TB_LINEUP ... TB_BOTTOM, then end track
 
   // what the user sees

@@ -52,8 +52,8 @@ INT MessageBoxA(HWND, const char* text, const char* caption, UINT style) {
     PrintBox(text, caption);
     return IDOK;
   }
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, MessageTypeOf(style),
-                                          GTK_BUTTONS_OK, "%s", text ? text : "");
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, MessageTypeOf(style), GTK_BUTTONS_OK, "%s",
+                                          text ? text : "");
   gtk_window_set_title(GTK_WINDOW(box), caption ? caption : "");
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
   {

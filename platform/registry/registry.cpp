@@ -307,8 +307,7 @@ LONG WriteChanges(HKEY key) {
     Report(*path, "left as it is; settings not saved");
     return ERROR_WRITE_FAULT;
   }
-  RegistryDocument document =
-      state.kind == FileState::kRead ? RegistryDocument::Parse(state.text) : RegistryDocument{};
+  RegistryDocument document = state.kind == FileState::kRead ? RegistryDocument::Parse(state.text) : RegistryDocument{};
   document.AddKey(key->path);
   for (const auto& [name, value] : key->changes) document.SetDword(key->path, name, value);
   const std::string text = document.Serialize();

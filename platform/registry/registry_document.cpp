@@ -104,8 +104,8 @@ std::string_view EndOf(std::string_view text) {
 }
 
 bool EndsWithBlankLine(std::string_view text) {
-  return text.size() >= 2 && (text.substr(text.size() - 2) == "\n\n" ||
-                              (text.size() >= 4 && text.substr(text.size() - 4) == "\r\n\r\n"));
+  return text.size() >= 2 &&
+         (text.substr(text.size() - 2) == "\n\n" || (text.size() >= 4 && text.substr(text.size() - 4) == "\r\n\r\n"));
 }
 
 }  // namespace
@@ -293,6 +293,7 @@ void RegistryDocument::SetDword(std::string_view path, std::string_view name, DW
     ++at;
   }
   // Lines after `at` are blank, so no value's place moves.
-  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), Entry{DwordLine(name, data, LineEnd()), true, data});
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at),
+                 Entry{DwordLine(name, data, LineEnd()), true, data});
   valueIndex_[key] = {s, at};
 }

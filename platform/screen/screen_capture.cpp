@@ -90,8 +90,8 @@ void ReadTrueColour(XImage* image, int width, int height, DesktopBitmap& result)
 
 // A colour-mapped image: the pixel values are indices, and the colour map
 // says what they show.
-void ReadColourMapped(Display* display, Colormap colourMap, const Visual* visual, XImage* image, int width,
-                      int height, DesktopBitmap& result) {
+void ReadColourMapped(Display* display, Colormap colourMap, const Visual* visual, XImage* image, int width, int height,
+                      DesktopBitmap& result) {
   result.bitsPerPixel = 8;
   result.pixels.resize(static_cast<std::size_t>(width) * height);
   std::uint8_t* out = result.pixels.data();

@@ -12,8 +12,8 @@ DWORD timeGetTime() {
   if (g_clockSource != nullptr) return g_clockSource();
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const unsigned long long ms =
-      static_cast<unsigned long long>(now.tv_sec) * 1000ull + static_cast<unsigned long long>(now.tv_nsec) / 1000000ull;
+  const unsigned long long ms = static_cast<unsigned long long>(now.tv_sec) * 1000ull +
+                                static_cast<unsigned long long>(now.tv_nsec) / 1000000ull;
   return static_cast<DWORD>(ms);  // keeps the low 32 bits: the wrap of a tick count
 }
 

@@ -6,9 +6,7 @@
 #include "platform/window/window_table.h"
 #include "platform/window/x11_display.h"
 
-HBITMAP LoadBitmapA(HINSTANCE, UINT id) {
-  return const_cast<BitmapPixels*>(LoadResourcePicture(2, id));
-}
+HBITMAP LoadBitmapA(HINSTANCE, UINT id) { return const_cast<BitmapPixels*>(LoadResourcePicture(2, id)); }
 
 const BitmapPixels* BitmapData(HBITMAP bitmap) { return static_cast<const BitmapPixels*>(bitmap); }
 

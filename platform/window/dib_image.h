@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/window/bitmap.h"
 #include "platform/win32/win32.h"
+#include "platform/window/bitmap.h"
 
 bool ReadBmpFile(const std::uint8_t* data, std::size_t size, BitmapPixels& picture);
 // Also fills the alpha of each pixel into the fourth byte (32-bit icons

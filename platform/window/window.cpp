@@ -103,8 +103,8 @@ bool IsFullScreenStyle(DWORD exStyle, DWORD style) {
 // window manager (or none) never sees it: it is override-redirect, and
 // the first one holds the keyboard and the pointer, so that no other
 // program's window takes the input from under the saver.
-HWND CreateFullScreenSdlWindow(const ClassRecord& windowClass, DWORD exStyle, const char* title, DWORD style,
-                               INT x, INT y, INT width, INT height, bool owned, SDL_Window*& made) {
+HWND CreateFullScreenSdlWindow(const ClassRecord& windowClass, DWORD exStyle, const char* title, DWORD style, INT x,
+                               INT y, INT width, INT height, bool owned, SDL_Window*& made) {
   made = nullptr;
   if (!EnsureVideo()) return 0;
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -8,8 +8,8 @@
 
 #include "platform/screen/x11_monitors.h"
 
-#include "platform/window/bitmap.h"
 #include "platform/win32/win32.h"
+#include "platform/window/bitmap.h"
 
 struct _XDisplay;
 

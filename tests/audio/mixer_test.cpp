@@ -10,7 +10,6 @@
 
 #include "audio/sound_fixtures.h"
 
-
 namespace {
 
 constexpr std::size_t kBuffer = 1024;
@@ -43,8 +42,8 @@ class MixerTest : public ::testing::Test {
 };
 
 double FrequencyAt(const std::vector<std::int16_t>& out, double fromSeconds, double seconds) {
-  return fixtures::Frequency(fixtures::Left(out, static_cast<std::size_t>(fromSeconds * 44100),
-                                            static_cast<std::size_t>(seconds * 44100)));
+  return fixtures::Frequency(
+      fixtures::Left(out, static_cast<std::size_t>(fromSeconds * 44100), static_cast<std::size_t>(seconds * 44100)));
 }
 
 TEST_F(MixerTest, StreamPlaysOnceAtItsOwnLengthAndRate) {
@@ -200,8 +199,8 @@ TEST_F(MixerTest, ChannelsStopAndTheVolumeMovesWithoutAStep) {
     bool stream;
     bool freed;
   };
-  for (const Case& c : {Case{"sample stopped", false, false}, Case{"sample freed", false, true},
-                        Case{"stream freed", true, true}}) {
+  for (const Case& c :
+       {Case{"sample stopped", false, false}, Case{"sample freed", false, true}, Case{"stream freed", true, true}}) {
     SCOPED_TRACE(c.what);
     mixer.Reset(44100, kBuffer);
     AudioHandle handle = 0, channel = 0;

@@ -161,8 +161,7 @@ std::size_t FirstSound(const std::vector<std::int16_t>& stereo, int threshold) {
   return stereo.size() / 2;
 }
 
-std::size_t LongestQuiet(const std::vector<std::int16_t>& stereo, std::size_t first, std::size_t last,
-                         int threshold) {
+std::size_t LongestQuiet(const std::vector<std::int16_t>& stereo, std::size_t first, std::size_t last, int threshold) {
   std::size_t longest = 0;
   std::size_t run = 0;
   for (std::size_t f = first; f < last && f * 2 < stereo.size(); ++f) {

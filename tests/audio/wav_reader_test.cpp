@@ -57,14 +57,26 @@ TEST(WavReader, RefusesWhatIsNotPlainPcm) {
       {"not WAVE", [](Bytes& b) { b[8] = 'X'; }},
       {"compressed format", [](Bytes& b) { Set16(b, 20, 2); }},
       {"no channels", [](Bytes& b) { Set16(b, 22, 0); }},
-      {"three channels", [](Bytes& b) { Set16(b, 22, 3); Set16(b, 32, 6); }},
+      {"three channels",
+       [](Bytes& b) {
+         Set16(b, 22, 3);
+         Set16(b, 32, 6);
+       }},
       {"rate 0", [](Bytes& b) { Set32(b, 24, 0); }},
-      {"24 bits", [](Bytes& b) { Set16(b, 34, 24); Set16(b, 32, 6); }},
+      {"24 bits",
+       [](Bytes& b) {
+         Set16(b, 34, 24);
+         Set16(b, 32, 6);
+       }},
       {"block size disagrees", [](Bytes& b) { Set16(b, 32, 3); }},
       {"format chunk too short", [](Bytes& b) { Set32(b, 16, 14); }},
       {"format chunk beyond the end", [](Bytes& b) { Set32(b, 16, 0x7FFFFFF0); }},
       {"data before format", [](Bytes& b) { std::memcpy(&b[12], "junk", 4); }},
-      {"skipped chunk beyond the end", [](Bytes& b) { std::memcpy(&b[36], "junk", 4); Set32(b, 40, 0xFFFFFFFF); }},
+      {"skipped chunk beyond the end",
+       [](Bytes& b) {
+         std::memcpy(&b[36], "junk", 4);
+         Set32(b, 40, 0xFFFFFFFF);
+       }},
       {"no data chunk", [](Bytes& b) { b.resize(36); }},
       {"cut in the header", [](Bytes& b) { b.resize(10); }},
   };

@@ -2,9 +2,9 @@
 // Direct3D 8's rules.
 #include "gl_fixture.h"
 #include "image_files.h"
+#include "platform/d3d8/common/memory_resources.h"
 #include "platform/d3d8/d3dx8.h"
 #include "platform/d3d8/gl/gl_context.h"
-#include "platform/d3d8/common/memory_resources.h"
 #include "platform/d3d8/gl/gl_device.h"
 
 #include <algorithm>
@@ -181,7 +181,8 @@ TEST_F(StageTest, BlendPairs) {
     double (*mix)(double s, double d, double a);
   } cases[] = {
       {"additive", D3DBLEND_SRCALPHA, D3DBLEND_ONE, [](double s, double d, double a) { return s * a + d; }},
-      {"over", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, [](double s, double d, double a) { return s * a + d * (1 - a); }},
+      {"over", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
+       [](double s, double d, double a) { return s * a + d * (1 - a); }},
       {"darken", D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR, [](double s, double d, double) { return d * (1 - s); }},
   };
   for (auto& c : cases) {
@@ -232,8 +233,11 @@ TEST_F(RasterTest, ScreenQuadCoversExactlyItsPixels) {
   Clear(kBackground);
   DrawRect(200, 300, 600, 450, 0xFFFFFFFF);
   ReadFrame();
-  struct { int x, y; bool inside; } probes[] = {
-      {200, 300, true}, {599, 300, true}, {200, 449, true}, {599, 449, true}, {400, 375, true},
+  struct {
+    int x, y;
+    bool inside;
+  } probes[] = {
+      {200, 300, true},  {599, 300, true},  {200, 449, true},  {599, 449, true},  {400, 375, true},
       {199, 300, false}, {600, 300, false}, {200, 299, false}, {200, 450, false}, {599, 450, false},
   };
   for (auto& p : probes) {
@@ -247,11 +251,13 @@ TEST_F(RasterTest, CullingRemovesTheChosenWinding) {
   device_->SetRenderState(D3DRS_LIGHTING, FALSE);
   // Left triangle clockwise on screen, right one counter-clockwise.
   std::vector<ScreenVertex> triangles = {
-      {0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},  {7, 0, 0.5f, 1, 0xFFFF0000, 0, 0},  {0, 16, 0.5f, 1, 0xFFFF0000, 0, 0},
-      {9, 0, 0.5f, 1, 0xFF00FF00, 0, 0},  {9, 16, 0.5f, 1, 0xFF00FF00, 0, 0}, {16, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
+      {0, 0, 0.5f, 1, 0xFFFF0000, 0, 0}, {7, 0, 0.5f, 1, 0xFFFF0000, 0, 0},  {0, 16, 0.5f, 1, 0xFFFF0000, 0, 0},
+      {9, 0, 0.5f, 1, 0xFF00FF00, 0, 0}, {9, 16, 0.5f, 1, 0xFF00FF00, 0, 0}, {16, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
   };
-  struct { DWORD cull; bool clockwiseDrawn, counterDrawn; } cases[] = {
-      {D3DCULL_CCW, true, false}, {D3DCULL_CW, false, true}, {D3DCULL_NONE, true, true}};
+  struct {
+    DWORD cull;
+    bool clockwiseDrawn, counterDrawn;
+  } cases[] = {{D3DCULL_CCW, true, false}, {D3DCULL_CW, false, true}, {D3DCULL_NONE, true, true}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.cull);
     device_->SetRenderState(D3DRS_CULLMODE, c.cull);
@@ -372,8 +378,9 @@ TEST_F(GlDeviceBehaviour, MultisampledBackBufferResolves) {
   MakeDevice(32, 32, 4);
   Clear(kBackground);
   device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-  DrawScreen({{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {32, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {0, 32, 0.5f, 1, 0xFFFFFFFF, 0, 0}},
-             D3DPT_TRIANGLELIST);
+  DrawScreen(
+      {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {32, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {0, 32, 0.5f, 1, 0xFFFFFFFF, 0, 0}},
+      D3DPT_TRIANGLELIST);
   ReadFrame();
   EXPECT_PIXEL_NEAR(At(4, 4), 255, 255, 255, 0);
   EXPECT_PIXEL_NEAR(At(28, 28), 0x20, 0x40, 0x80, 0);
@@ -392,10 +399,10 @@ TEST_F(GlDeviceBehaviour, LoadedTexturesDrawTheirPictureAlsoCompressed) {
         FAILED(d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, format)))
       continue;
     IDirect3DTexture8* texture = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_, file.data(), UINT(file.size()), 0, 0, 0, 0, format,
-                                                  D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
-                                                  &texture),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXCreateTextureFromFileInMemoryEx(device_, file.data(), UINT(file.size()), 0, 0, 0, 0, format,
+                                            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
+        D3D_OK);
     device_->SetTexture(0, texture);
     device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
     device_->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_LINEAR);

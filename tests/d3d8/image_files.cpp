@@ -76,8 +76,8 @@ std::vector<std::uint8_t> MakeJpeg(int width, int height, const std::vector<Rgba
   stbi_write_jpg_to_func(
       [](void* context, void* data, int size) {
         auto* bytes = static_cast<std::uint8_t*>(data);
-        static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(),
-                                                                 bytes, bytes + size);
+        static_cast<std::vector<std::uint8_t>*>(context)->insert(
+            static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
       },
       &out, width, height, 3, rgb.data(), 100);
   return out;
@@ -90,8 +90,8 @@ std::vector<std::uint8_t> MakePng(int width, int height, const std::vector<Rgba>
   stbi_write_png_to_func(
       [](void* context, void* data, int size) {
         auto* bytes = static_cast<std::uint8_t*>(data);
-        static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(),
-                                                                 bytes, bytes + size);
+        static_cast<std::vector<std::uint8_t>*>(context)->insert(
+            static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
       },
       &out, width, height, 4, rgba.data(), width * 4);
   return out;

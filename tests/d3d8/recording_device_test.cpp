@@ -47,22 +47,43 @@ struct Fixture : ::testing::Test {
     return v;
   }
   void ExpectDefaults() {
-    struct { D3DRENDERSTATETYPE state; DWORD value; } render[] = {
-        {D3DRS_ZENABLE, D3DZB_TRUE}, {D3DRS_ZWRITEENABLE, TRUE}, {D3DRS_ALPHATESTENABLE, FALSE},
-        {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_CULLMODE, D3DCULL_CCW},
-        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_ALPHAREF, 0}, {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
-        {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_SPECULARENABLE, FALSE}, {D3DRS_LIGHTING, TRUE},
-        {D3DRS_AMBIENT, 0}, {D3DRS_COLORVERTEX, TRUE}, {D3DRS_LOCALVIEWER, TRUE},
-        {D3DRS_NORMALIZENORMALS, FALSE}, {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
-        {D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu}, {D3DRS_SHADEMODE, D3DSHADE_GOURAUD}, {D3DRS_FOGENABLE, FALSE},
+    struct {
+      D3DRENDERSTATETYPE state;
+      DWORD value;
+    } render[] = {
+        {D3DRS_ZENABLE, D3DZB_TRUE},
+        {D3DRS_ZWRITEENABLE, TRUE},
+        {D3DRS_ALPHATESTENABLE, FALSE},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},
+        {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+        {D3DRS_CULLMODE, D3DCULL_CCW},
+        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+        {D3DRS_ALPHAREF, 0},
+        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+        {D3DRS_ALPHABLENDENABLE, FALSE},
+        {D3DRS_SPECULARENABLE, FALSE},
+        {D3DRS_LIGHTING, TRUE},
+        {D3DRS_AMBIENT, 0},
+        {D3DRS_COLORVERTEX, TRUE},
+        {D3DRS_LOCALVIEWER, TRUE},
+        {D3DRS_NORMALIZENORMALS, FALSE},
+        {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
+        {D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu},
+        {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+        {D3DRS_FOGENABLE, FALSE},
     };
     for (auto& r : render) EXPECT_EQ(Render(r.state), r.value) << d3d8::RenderStateName(r.state);
-    struct { DWORD stage; D3DTEXTURESTAGESTATETYPE type; DWORD value; } stages[] = {
-        {0, D3DTSS_COLOROP, D3DTOP_MODULATE}, {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
-        {7, D3DTSS_COLOROP, D3DTOP_DISABLE}, {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
-        {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE}, {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
-        {0, D3DTSS_COLORARG2, D3DTA_CURRENT}, {0, D3DTSS_TEXCOORDINDEX, 0}, {1, D3DTSS_TEXCOORDINDEX, 1},
-        {3, D3DTSS_TEXCOORDINDEX, 3}, {1, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP}, {0, D3DTSS_MINFILTER, D3DTEXF_POINT},
+    struct {
+      DWORD stage;
+      D3DTEXTURESTAGESTATETYPE type;
+      DWORD value;
+    } stages[] = {
+        {0, D3DTSS_COLOROP, D3DTOP_MODULATE},   {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
+        {7, D3DTSS_COLOROP, D3DTOP_DISABLE},    {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
+        {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},    {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
+        {0, D3DTSS_COLORARG2, D3DTA_CURRENT},   {0, D3DTSS_TEXCOORDINDEX, 0},
+        {1, D3DTSS_TEXCOORDINDEX, 1},           {3, D3DTSS_TEXCOORDINDEX, 3},
+        {1, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP}, {0, D3DTSS_MINFILTER, D3DTEXF_POINT},
         {0, D3DTSS_MIPFILTER, D3DTEXF_NONE},
     };
     for (auto& s : stages) EXPECT_EQ(Stage(s.stage, s.type), s.value) << s.stage << " " << d3d8::StageStateName(s.type);
@@ -145,8 +166,11 @@ TEST_F(RecordingDeviceTest, DxtLevelsAreLockedInBlocks) {
   ASSERT_EQ(device->CreateTexture(16, 8, 0, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, &texture), D3D_OK);
   D3DSURFACE_DESC desc;
   D3DLOCKED_RECT rect;
-  struct { UINT level, width, height; INT pitch; UINT size; } levels[] = {
-      {0, 16, 8, 64, 128}, {1, 8, 4, 32, 32}, {3, 2, 1, 16, 16}, {4, 1, 1, 16, 16}};
+  struct {
+    UINT level, width, height;
+    INT pitch;
+    UINT size;
+  } levels[] = {{0, 16, 8, 64, 128}, {1, 8, 4, 32, 32}, {3, 2, 1, 16, 16}, {4, 1, 1, 16, 16}};
   EXPECT_EQ(texture->GetLevelCount(), 5u);
   for (auto& l : levels) {
     ASSERT_EQ(texture->GetLevelDesc(l.level, &desc), D3D_OK);
@@ -259,9 +283,9 @@ TEST_F(RecordingDeviceTest, LogsEveryCallAsText) {
 
 TEST(RecordingDirect3DTest, AnswersFromTheFakeAdapter) {
   RecordingSetup setup;
-  setup.adapters = {d3d8::FakeAdapter({{640, 400, 60, D3DFMT_R5G6B5}, {640, 400, 75, D3DFMT_R5G6B5},
-                                       {800, 600, 60, D3DFMT_X1R5G5B5}},
-                                      /*dxt=*/false)};
+  setup.adapters = {
+      d3d8::FakeAdapter({{640, 400, 60, D3DFMT_R5G6B5}, {640, 400, 75, D3DFMT_R5G6B5}, {800, 600, 60, D3DFMT_X1R5G5B5}},
+                        /*dxt=*/false)};
   setup.adapters[0].sampleCounts = {2};
   auto* d3d = new RecordingDirect3D(setup);
   EXPECT_EQ(d3d->GetAdapterCount(), 1u);
@@ -270,16 +294,24 @@ TEST(RecordingDirect3DTest, AnswersFromTheFakeAdapter) {
   ASSERT_EQ(d3d->EnumAdapterModes(0, 1, &mode), D3D_OK);
   EXPECT_EQ(mode.RefreshRate, 75u);
   EXPECT_EQ(d3d->EnumAdapterModes(0, 3, &mode), D3DERR_INVALIDCALL);
-  struct { HRESULT got, want; const char* what; } answers[] = {
+  struct {
+    HRESULT got, want;
+    const char* what;
+  } answers[] = {
       {d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DFMT_R5G6B5, FALSE), D3D_OK, "R5G6B5"},
-      {d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE), D3DERR_NOTAVAILABLE, "X8R8G8B8"},
+      {d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE), D3DERR_NOTAVAILABLE,
+       "X8R8G8B8"},
       {d3d->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_R5G6B5, D3DFMT_R5G6B5, FALSE), D3DERR_INVALIDCALL, "REF"},
-      {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT5), D3DERR_NOTAVAILABLE, "DXT5"},
-      {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, 0, D3DRTYPE_TEXTURE, D3DFMT_A1R5G5B5), D3D_OK, "A1R5G5B5"},
-      {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D32), D3D_OK, "D32"},
+      {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT5), D3DERR_NOTAVAILABLE,
+       "DXT5"},
+      {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, 0, D3DRTYPE_TEXTURE, D3DFMT_A1R5G5B5), D3D_OK,
+       "A1R5G5B5"},
+      {d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D32),
+       D3D_OK, "D32"},
       {d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X1R5G5B5, D3DFMT_X1R5G5B5, D3DFMT_D24X8), D3D_OK, "match"},
       {d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, FALSE, D3DMULTISAMPLE_TYPE(2)), D3D_OK, "2"},
-      {d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, FALSE, D3DMULTISAMPLE_TYPE(4)), D3DERR_NOTAVAILABLE, "4"},
+      {d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, FALSE, D3DMULTISAMPLE_TYPE(4)),
+       D3DERR_NOTAVAILABLE, "4"},
       {d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, FALSE, D3DMULTISAMPLE_NONE), D3D_OK, "none"},
   };
   for (auto& a : answers) EXPECT_EQ(a.got, a.want) << a.what;

@@ -179,17 +179,17 @@ TEST_F(TextureLoaderTest, DamagedFilesAndBadArgumentsFailCleanly) {
     }
   }
   std::vector<std::uint8_t> cutJpeg(jpeg.begin(), jpeg.end() - 8);  // scan data cut short
-  for (const auto* file : {&truncatedJpeg, &truncatedBmp, &hugeBmp, &text, &claimingBmp, &claimingTga, &claimingJpeg,
-                           &cutJpeg}) {
+  for (const auto* file :
+       {&truncatedJpeg, &truncatedBmp, &hugeBmp, &text, &claimingBmp, &claimingTga, &claimingJpeg, &cutJpeg}) {
     IDirect3DTexture8* texture = reinterpret_cast<IDirect3DTexture8*>(1);
     EXPECT_EQ(Load(*file, 0, D3DFMT_UNKNOWN, &texture), D3DXERR_INVALIDDATA);
     EXPECT_EQ(texture, nullptr);
   }
   IDirect3DTexture8* texture = nullptr;
-  EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(nullptr, jpeg.data(), UINT(jpeg.size()), 0, 0, 0, 0, D3DFMT_UNKNOWN,
-                                                D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
-                                                &texture),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(
+      D3DXCreateTextureFromFileInMemoryEx(nullptr, jpeg.data(), UINT(jpeg.size()), 0, 0, 0, 0, D3DFMT_UNKNOWN,
+                                          D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
+      D3DERR_INVALIDCALL);
   EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, jpeg.data(), 0, 0, 0, 0, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
                                                 D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
             D3DERR_INVALIDCALL);

@@ -58,23 +58,23 @@ TEST(DesktopDib, ColourMappedScreenKeepsItsIndicesAndColourMap) {
   b.width = 3;
   b.height = 2;
   b.bitsPerPixel = 8;
-  b.pixels = {1, 2, 3, 7, 8, 9};                     // top row, bottom row
-  b.colourTable.assign(16 * 4, 0);                   // a colour map of 16 entries
-  b.colourTable[7 * 4 + 2] = 255;                    // entry 7 is red
+  b.pixels = {1, 2, 3, 7, 8, 9};    // top row, bottom row
+  b.colourTable.assign(16 * 4, 0);  // a colour map of 16 entries
+  b.colourTable[7 * 4 + 2] = 255;   // entry 7 is red
   std::vector<std::uint8_t> dib = BitmapToDib(&b);
-  ASSERT_EQ(dib.size(), 40u + 1024u + 8u);           // rows of 3 bytes padded to 4
+  ASSERT_EQ(dib.size(), 40u + 1024u + 8u);  // rows of 3 bytes padded to 4
   EXPECT_EQ(dib[14], 8);
   EXPECT_EQ(Le32(dib, 20), 8u);
   EXPECT_EQ(dib[40 + 7 * 4 + 2], 255);
-  EXPECT_EQ(dib[40 + 16 * 4 + 2], 0);                // past the map: black
+  EXPECT_EQ(dib[40 + 16 * 4 + 2], 0);  // past the map: black
   const std::uint8_t* bottom = dib.data() + 40 + 1024;
   EXPECT_EQ(std::vector<std::uint8_t>(bottom, bottom + 8), (std::vector<std::uint8_t>{7, 8, 9, 0, 1, 2, 3, 0}));
 
   std::vector<std::uint8_t> bmp = DibToBmpFile(dib);
   ASSERT_EQ(bmp.size(), 14u + 40u + 1024u + 8u);
-  EXPECT_EQ(Le32(bmp, 10), 14u + 40u + 1024u);       // the pixels follow the colour table
+  EXPECT_EQ(Le32(bmp, 10), 14u + 40u + 1024u);  // the pixels follow the colour table
 
-  b.colourTable.clear();                             // indices without colours mean nothing
+  b.colourTable.clear();  // indices without colours mean nothing
   EXPECT_TRUE(BitmapToDib(&b).empty());
 }
 
@@ -95,8 +95,8 @@ TEST(DesktopDib, ColourTableSizes) {
     std::uint32_t bytes;
   };
   const Case cases[] = {
-      {40, 1, 0, 2, 8}, {40, 4, 0, 16, 64}, {40, 8, 0, 256, 1024}, {40, 24, 0, 0, 0},
-      {40, 8, 17, 17, 68}, {12, 8, 0, 256, 768},
+      {40, 1, 0, 2, 8},  {40, 4, 0, 16, 64},  {40, 8, 0, 256, 1024},
+      {40, 24, 0, 0, 0}, {40, 8, 17, 17, 68}, {12, 8, 0, 256, 768},
   };
   for (const Case& c : cases) {
     DibHeader h;

@@ -96,8 +96,8 @@ constexpr Rgb kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kYello
 using TwoMonitors = XScreen;
 TEST_F(TwoMonitors, CaptureIsThePrimaryMonitorAlone) {
   ASSERT_EQ(Width(), 1824) << "needs the 1824 x 768 screen of two_monitors.sh";
-  PaintDesktop({{0, 0, 1824, 768, kGreen}, {800, 0, 1024, 768, kBlue}, {800, 0, 10, 10, kWhite},
-                {1814, 758, 10, 10, kYellow}});
+  PaintDesktop(
+      {{0, 0, 1824, 768, kGreen}, {800, 0, 1024, 768, kBlue}, {800, 0, 10, 10, kWhite}, {1814, 758, 10, 10, kYellow}});
   std::unique_ptr<DesktopBitmap> desktop = CaptureDesktop();
   ASSERT_NE(desktop, nullptr);
   EXPECT_EQ(desktop->width, 1024);
@@ -116,8 +116,8 @@ TEST_F(TwoMonitors, CaptureIsThePrimaryMonitorAlone) {
 using XineramaHeads = XScreen;
 TEST_F(XineramaHeads, CaptureIsTheFirstHeadAlone) {
   ASSERT_EQ(Width(), 1824) << "needs the two heads of two_heads_on_xephyr.sh";
-  PaintDesktop({{0, 0, 1824, 768, kGreen}, {0, 0, 800, 600, kBlue}, {0, 0, 10, 10, kWhite},
-                {790, 590, 10, 10, kYellow}});
+  PaintDesktop(
+      {{0, 0, 1824, 768, kGreen}, {0, 0, 800, 600, kBlue}, {0, 0, 10, 10, kWhite}, {790, 590, 10, 10, kYellow}});
   std::unique_ptr<DesktopBitmap> desktop = CaptureDesktop();
   ASSERT_NE(desktop, nullptr);
   EXPECT_EQ(desktop->width, 800);

@@ -68,10 +68,8 @@ class ConfigDialogTest : public ::testing::Test {
       EXPECT_EQ(dialog.Title(), "Oceloft Configuration");
       user(dialog);
       EXPECT_EQ(dialog.strayCalls(), 0) << "every control the procedure addresses is in the table";
-      if (ok)
-        dialog.PressEnter();
-      else
-        dialog.PressEscape();
+      if (ok) dialog.PressEnter();
+      else dialog.PressEscape();
     });
     return saver_.ShowConfigDialog();
   }
@@ -95,7 +93,8 @@ TEST_F(ConfigDialogTest, AnEmptyRegistryOpensWithTheDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UseModes(c.modes);
-    Run([&](HeadlessDialog& dialog) {
+    Run(
+        [&](HeadlessDialog& dialog) {
           EXPECT_EQ(dialog.SelectedItemText(kVideoModeList), c.selected);
           EXPECT_TRUE(dialog.IsButtonChecked(kUseDesktopSettingsBox));
           EXPECT_FALSE(dialog.IsEnabled(kVideoModeList));
@@ -121,7 +120,8 @@ TEST_F(ConfigDialogTest, AnEmptyRegistryOpensWithTheDefaults) {
 }
 
 TEST_F(ConfigDialogTest, TogglesKeepTheirDependentControlsInStep) {
-  Run([&](HeadlessDialog& dialog) {
+  Run(
+      [&](HeadlessDialog& dialog) {
         dialog.Click(kEnableMusicBox);
         EXPECT_TRUE(dialog.IsEnabled(kMasterVolumeTrackbar)) << "the effects still sound";
         dialog.Click(kEnableSfxBox);
@@ -163,7 +163,8 @@ TEST_F(ConfigDialogTest, TogglesKeepTheirDependentControlsInStep) {
 
 // However a trackbar moves, the dialog shows what OK stores.
 TEST_F(ConfigDialogTest, TrackbarsAreReadWhateverMovesThem) {
-  Run([&](HeadlessDialog& dialog) {
+  Run(
+      [&](HeadlessDialog& dialog) {
         dialog.DragTrackbar(kGammaTrackbar, 150);
         EXPECT_EQ(saver_.settings.GmCntrl, 150);
         EXPECT_EQ(dialog.ControlText(kGammaLabel), "Gamma Control: 150%");
@@ -197,8 +198,10 @@ TEST_F(ConfigDialogTest, OutOfRangeValuesShowAndStoreTheSameInRangeValue) {
     saver_.settings = kDefaultSettings;  // as a fresh process has it
     std::filesystem::create_directories(config_.path() / "oceloft");
     std::ofstream((config_.path() / "oceloft" / "registry.reg").string(), std::ios::trunc)
-        << "[HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft]\n" << c.stored;
-    Run([&](HeadlessDialog& dialog) {
+        << "[HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft]\n"
+        << c.stored;
+    Run(
+        [&](HeadlessDialog& dialog) {
           EXPECT_EQ(dialog.GetTrackbarPosition(kMasterVolumeTrackbar), c.volume);
           EXPECT_EQ(dialog.GetTrackbarPosition(kGammaTrackbar), c.gamma);
           EXPECT_EQ(dialog.ControlText(kGammaLabel), "Gamma Control: " + std::to_string(c.gamma) + "%");
@@ -216,7 +219,8 @@ TEST_F(ConfigDialogTest, ListPicksStoreTheModeAndTheAntialiasingAsValues) {
   };
   for (const Case& c : {Case{"4 samples", 4}, Case{"2 samples", 2}, Case{"None", 0}}) {
     SCOPED_TRACE(c.item);
-    Run([&](HeadlessDialog& dialog) {
+    Run(
+        [&](HeadlessDialog& dialog) {
           const auto items = dialog.ListItems(kAntialiasingList);
           const INT index = static_cast<INT>(std::find(items.begin(), items.end(), c.item) - items.begin());
           EXPECT_EQ(dialog.GetListItemData(kAntialiasingList, index), index);
@@ -234,7 +238,8 @@ TEST_F(ConfigDialogTest, ListPicksStoreTheModeAndTheAntialiasingAsValues) {
   EXPECT_EQ(ReadValue("BitCount"), 32u);
 
   // opened again, the dialog shows what was stored
-  Run([&](HeadlessDialog& dialog) {
+  Run(
+      [&](HeadlessDialog& dialog) {
         EXPECT_EQ(dialog.SelectedItemText(kVideoModeList), "1024 x 768 32 bits");
         EXPECT_EQ(dialog.SelectedItemText(kAntialiasingList), "None");
         EXPECT_FALSE(dialog.IsButtonChecked(kUseDesktopSettingsBox));
@@ -248,9 +253,9 @@ TEST_F(ConfigDialogTest, OkWritesAllSixteenValuesAndEndsTheLog) {
   saver_.log.Open(logName.c_str());
   EXPECT_EQ(Run([](HeadlessDialog&) {}, true), IDOK);
   const std::string registry = ReadWholeFile(RegistryFile());
-  for (const char* name : {"ShowFPS", "DigClock_24H", "ShowTime", "ExitOnMouseMove", "SFX", "Music",
-                           "UseDesktopSettings", "GmCntrl", "Height", "Width", "BitCount", "FSAA", "MusicVolume",
-                           "BubblesOn", "UseDesktop", "UWEffOn"})
+  for (const char* name :
+       {"ShowFPS", "DigClock_24H", "ShowTime", "ExitOnMouseMove", "SFX", "Music", "UseDesktopSettings", "GmCntrl",
+        "Height", "Width", "BitCount", "FSAA", "MusicVolume", "BubblesOn", "UseDesktop", "UWEffOn"})
     EXPECT_NE(registry.find(std::string("\"") + name + "\"=dword:"), std::string::npos) << name;
   EXPECT_EQ(ReadValue("Width"), 800u);
   EXPECT_EQ(ReadValue("FSAA"), 0u) << "no antialiasing is stored as 0";
@@ -267,7 +272,8 @@ TEST_F(ConfigDialogTest, OkWritesAllSixteenValuesAndEndsTheLog) {
 }
 
 TEST_F(ConfigDialogTest, RestoreDefaultsThenCancelLeavesTheRegistryAlone) {
-  Run([](HeadlessDialog& dialog) {
+  Run(
+      [](HeadlessDialog& dialog) {
         dialog.DragTrackbar(kGammaTrackbar, 40);
         dialog.Click(kShowTimeBox);
         dialog.Click(kBubblesBox);
@@ -275,17 +281,18 @@ TEST_F(ConfigDialogTest, RestoreDefaultsThenCancelLeavesTheRegistryAlone) {
       true);
   const std::string stored = ReadWholeFile(RegistryFile());
   ASSERT_FALSE(stored.empty());
-  EXPECT_EQ(Run([](HeadlessDialog& dialog) {
-              EXPECT_EQ(dialog.ControlText(kGammaLabel), "Gamma Control: 40%");
-              dialog.Click(kRestoreDefaultsButton);
-              EXPECT_EQ(dialog.ControlText(kGammaLabel), "Gamma Control: 100%");
-              EXPECT_EQ(dialog.GetTrackbarPosition(kGammaTrackbar), 100);
-              EXPECT_TRUE(dialog.IsButtonChecked(kShowTimeBox));
-              EXPECT_TRUE(dialog.IsEnabled(kClock12hRadio));
-              EXPECT_TRUE(dialog.IsButtonChecked(kBubblesBox));
-              EXPECT_EQ(dialog.ListItems(kVideoModeList).size(), kUsualModes.size()) << "filled once, not twice";
-            },
-            false),
+  EXPECT_EQ(Run(
+                [](HeadlessDialog& dialog) {
+                  EXPECT_EQ(dialog.ControlText(kGammaLabel), "Gamma Control: 40%");
+                  dialog.Click(kRestoreDefaultsButton);
+                  EXPECT_EQ(dialog.ControlText(kGammaLabel), "Gamma Control: 100%");
+                  EXPECT_EQ(dialog.GetTrackbarPosition(kGammaTrackbar), 100);
+                  EXPECT_TRUE(dialog.IsButtonChecked(kShowTimeBox));
+                  EXPECT_TRUE(dialog.IsEnabled(kClock12hRadio));
+                  EXPECT_TRUE(dialog.IsButtonChecked(kBubblesBox));
+                  EXPECT_EQ(dialog.ListItems(kVideoModeList).size(), kUsualModes.size()) << "filled once, not twice";
+                },
+                false),
             IDCANCEL);
   EXPECT_EQ(ReadWholeFile(RegistryFile()), stored);
 }

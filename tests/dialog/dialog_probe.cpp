@@ -19,7 +19,8 @@ LRESULT Procedure(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lP
       std::printf("init\n");
       dialog.SetTitle("Dialog Probe");
       const char* modes[] = {"640 x 480 32 bits", "800 x 600 32 bits", "1024 x 768 16 bits"};
-      for (int i = 0; i < 3; ++i) dialog.SetListItemData(kVideoModeList, dialog.AddListItem(kVideoModeList, modes[i]), 10 + i);
+      for (int i = 0; i < 3; ++i)
+        dialog.SetListItemData(kVideoModeList, dialog.AddListItem(kVideoModeList, modes[i]), 10 + i);
       dialog.SetListSelection(kVideoModeList, 1);
       dialog.SetListItemData(kAntialiasingList, dialog.AddListItem(kAntialiasingList, "None"), 0);
       dialog.SetListItemData(kAntialiasingList, dialog.AddListItem(kAntialiasingList, "2 samples"), 1);
@@ -43,7 +44,8 @@ LRESULT Procedure(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lP
         std::printf("selected %d data %ld\n", index, static_cast<long>(dialog.GetListItemData(id, index)));
       }
       if (id == IDOK || id == IDCANCEL) {
-        for (INT box : {kUseDesktopSettingsBox, kEnableMusicBox, kEnableSfxBox, kShowFpsBox, kClock24hRadio, kClock12hRadio})
+        for (INT box :
+             {kUseDesktopSettingsBox, kEnableMusicBox, kEnableSfxBox, kShowFpsBox, kClock24hRadio, kClock12hRadio})
           std::printf("state %d checked %d\n", box, dialog.IsButtonChecked(box) ? 1 : 0);
         for (INT bar : {kMasterVolumeTrackbar, kGammaTrackbar})
           std::printf("state %d position %d\n", bar, dialog.GetTrackbarPosition(bar));
@@ -63,8 +65,8 @@ LRESULT Procedure(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 int main(int argc, char** argv) {
-  const DialogTemplate& dialog =
-      (argc > 1 && std::strcmp(argv[1], "about") == 0) ? kAboutDialogTemplate : kConfigDialogTemplate;
+  const DialogTemplate& dialog = (argc > 1 && std::strcmp(argv[1], "about") == 0) ? kAboutDialogTemplate
+                                                                                  : kConfigDialogTemplate;
   INT result = DialogBoxIndirectParam(dialog, 0, Procedure, 0);
   std::printf("end %d\n", result);
   return 0;

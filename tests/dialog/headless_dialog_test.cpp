@@ -34,10 +34,11 @@ LRESULT Recorder(DialogControls& dialog, UINT message, WPARAM wParam, LPARAM lPa
   std::string line;
   if (message == WM_INITDIALOG) line = "init " + std::to_string(lParam);
   if (message == WM_COMMAND)
-    line = "command " + std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)) + " " + std::to_string(lParam);
+    line = "command " + std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)) + " " +
+           std::to_string(lParam);
   if (message == WM_HSCROLL)
-    line = "scroll " + std::to_string(lParam) + " " + std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)) +
-           " at " + std::to_string(dialog.GetTrackbarPosition(30));
+    line = "scroll " + std::to_string(lParam) + " " + std::to_string(LOWORD(wParam)) + " " +
+           std::to_string(HIWORD(wParam)) + " at " + std::to_string(dialog.GetTrackbarPosition(30));
   if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) dialog.EndDialog(LOWORD(wParam));
   seen.push_back(line);
   return 0;
@@ -79,10 +80,10 @@ TEST_F(HeadlessDialogTest, TrackbarsClampAndReportLikeWindows) {
   EXPECT_TRUE(dialog.PressTrackbarKey(30, TB_LINEUP));
   EXPECT_TRUE(dialog.DragTrackbar(30, 150));
   EXPECT_EQ(seen, (std::vector<std::string>{
-                      "scroll 30 2 0 at 175", "scroll 30 8 0 at 175",     // page up, end
-                      "scroll 30 1 0 at 176", "scroll 30 8 0 at 176",     // line down
-                      "scroll 30 6 0 at 10", "scroll 30 8 0 at 10",       // top
-                      "scroll 30 0 0 at 10", "scroll 30 8 0 at 10",       // line up, already at the end
+                      "scroll 30 2 0 at 175", "scroll 30 8 0 at 175",      // page up, end
+                      "scroll 30 1 0 at 176", "scroll 30 8 0 at 176",      // line down
+                      "scroll 30 6 0 at 10", "scroll 30 8 0 at 10",        // top
+                      "scroll 30 0 0 at 10", "scroll 30 8 0 at 10",        // line up, already at the end
                       "scroll 30 5 150 at 150", "scroll 30 4 150 at 150",  // thumb track, thumb position
                       "scroll 30 8 0 at 150"}));
 }
@@ -106,7 +107,7 @@ TEST_F(HeadlessDialogTest, ListsKeepOrderDataAndSelection) {
 }
 
 TEST_F(HeadlessDialogTest, CountsOperationsOnControlsTheTableLacks) {
-  dialog.CheckButton(30, true);   // a trackbar is no button
+  dialog.CheckButton(30, true);  // a trackbar is no button
   dialog.SetTrackbarPosition(40, 1);
   dialog.EnableControl(1234, false);
   dialog.EnableControl(30, false);

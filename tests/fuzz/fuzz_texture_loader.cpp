@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (auto [side, format] : {std::pair<UINT, D3DFORMAT>{0, D3DFMT_UNKNOWN}, {64, D3DFMT_DXT5}}) {
     IDirect3DTexture8* texture = nullptr;
     HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device, data, UINT(size), side, side, 0, 0, format,
-                                                     D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
-                                                     nullptr, &texture);
+                                                     D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                                     &texture);
     if (SUCCEEDED(hr)) texture->Release();
   }
   d3d8::AsRecording(device)->Log().Clear();

@@ -108,10 +108,10 @@ TEST(Animation, SamplesTheKeyTheStepPointsAtEvenBeyondItsNeighbour) {
     float time;
     float index;  // y of the pose: key index i plus the factor f
   } cases[] = {
-      {0.0f, 0.0f},          // the first keys exactly
-      {2666.0f, 81.0f},      // i = 80, f = 1: the pose of key 81
-      {2600.0f, 79.0f},      // i = 78, f = 1 exactly at a key
-      {2408.0f, 73.1875f},   // i = 72, keys 2370 and 2402: f = 38 / 32
+      {0.0f, 0.0f},         // the first keys exactly
+      {2666.0f, 81.0f},     // i = 80, f = 1: the pose of key 81
+      {2600.0f, 79.0f},     // i = 78, f = 1 exactly at a key
+      {2408.0f, 73.1875f},  // i = 72, keys 2370 and 2402: f = 38 / 32
   };
   EmdModel model = Animated(2666, 33, FishKeyTimes());
   for (const Case& c : cases) {
@@ -184,7 +184,7 @@ TEST(Animation, PositionsFollowOnlyTheirFirstInfluence) {
   source.bones.push_back(fixtures::Bone("Fin", 0));
   std::vector<EmdVertex>& v = source.objects[0].vertices;
   v[2].influences = {{1, 0.03f, {1, 0, 0}}, {0, 0.97f, {1, 0, 0}}};  // the seam: two GPU vertices
-  v[4].influences.clear();                                            // never moves
+  v[4].influences.clear();                                           // never moves
   source.animLength = 100;
   source.animStep = 100;
   source.bones[0].positionKeys = {{0, {0, 0, 0}}, {100, {0, 0, 0}}};

@@ -1,5 +1,5 @@
-#include "core/vector_math.h"
 #include "paths/camera.h"
+#include "core/vector_math.h"
 
 #include <gtest/gtest.h>
 

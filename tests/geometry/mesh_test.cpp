@@ -1,7 +1,7 @@
+#include "geometry/mesh_fixtures.h"
 #include "models/emd_model.h"
 #include "models/mesh_corners.h"
 #include "models/mesh_writer.h"
-#include "geometry/mesh_fixtures.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ TEST(MeshCorners, AlphaFromTheBaseTexturesLastLetter) {
     std::int32_t material;
     bool alpha;
   } cases[] = {{"fish_a01.tga", 0, true}, {"VOD1.TGA", 0, true}, {"glass.dds", 0, true},
-               {"stone2.jpg", 0, false}, {"", 0, false}, {"fish_a01.tga", -1, false}};
+               {"stone2.jpg", 0, false},  {"", 0, false},        {"fish_a01.tga", -1, false}};
   for (const Case& c : cases) {
     EmdModel source = SphereModel(c.texture);
     source.objects[0].faceGroups[0].material = c.material;

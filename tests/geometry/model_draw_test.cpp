@@ -112,14 +112,11 @@ class DrawModelTest : public ::testing::Test {
       switch (call.call) {
         case Call::kSetRenderState:
         case Call::kSetTextureStageState:
-        case Call::kDrawIndexedPrimitive:
-          lines.push_back(log.Text(call));
-          break;
+        case Call::kDrawIndexedPrimitive: lines.push_back(log.Text(call)); break;
         case Call::kSetTexture:
           lines.push_back("SetTexture(" + std::to_string(call.arg[0]) + (call.resource ? ", texture)" : ", null)"));
           break;
-        default:
-          break;
+        default: break;
       }
     }
     return lines;

@@ -48,7 +48,8 @@ EmdObject UvSphere() {
   for (int r = 0; r < kRings; ++r) {
     for (int s = 0; s < kSegments; ++s) {
       // Clockwise seen from outside: the front faces of the device.
-      const IndexTriple faces[2] = {{at(r, s), at(r, s + 1), at(r + 1, s)}, {at(r, s + 1), at(r + 1, s + 1), at(r + 1, s)}};
+      const IndexTriple faces[2] = {{at(r, s), at(r, s + 1), at(r + 1, s)},
+                                    {at(r, s + 1), at(r + 1, s + 1), at(r + 1, s)}};
       for (const IndexTriple& f : faces) {
         group.positions.push_back(f);
         group.normals.push_back({0, 0, 0});
@@ -162,7 +163,8 @@ TEST_F(ModelPicture, SpheresLandWhereTheCameraSeesThemWithTheirTextures) {
 
   // 250 units along the view, one sphere 70 units towards +Z (screen left),
   // one towards -Z (screen right), both 60 units tall.
-  const Vec3 ahead = AddVec3(kCameraEye, Vec3{250.0f * std::cos(6 * kRadiansPerDegree), -250.0f * std::sin(6 * kRadiansPerDegree), 0});
+  const Vec3 ahead = AddVec3(
+      kCameraEye, Vec3{250.0f * std::cos(6 * kRadiansPerDegree), -250.0f * std::sin(6 * kRadiansPerDegree), 0});
   const Vec3 left = AddVec3(ahead, {0, 0, 70}), right = AddVec3(ahead, {0, 0, -70});
   for (EmdModel* m : {&ball, &glass}) m->FitToHeight(60.0f);
   ball.SetPosition(left.x, left.y, left.z);

@@ -1,5 +1,5 @@
-#include "core/vector_math.h"
 #include "paths/track_set.h"
+#include "core/vector_math.h"
 #include "paths/track_writer.h"
 
 #include <gtest/gtest.h>
@@ -119,12 +119,12 @@ TEST(LoadTracks, TheTwoBytesAfterEachCountAreNotRead) {
 TEST(LoadTracks, RefusesFilesOutsideTheFormatAndLeavesTheSetEmpty) {
   const std::vector<std::uint8_t> good = WriteTracks(std::vector<TrackPath>{StraightPath({1, 0, 0}, 2)});
   std::vector<std::vector<std::uint8_t>> bad;
-  bad.emplace_back(good.begin(), good.end() - 1);  // truncated in the last point
+  bad.emplace_back(good.begin(), good.end() - 1);    // truncated in the last point
   bad.emplace_back(good.begin(), good.begin() + 3);  // truncated count
   bad.push_back(good);
   bad.back()[0] = 2;  // a second path that is not there
   bad.push_back(good);
-  std::memset(bad.back().data(), 0xFF, 4);  // negative count
+  std::memset(bad.back().data(), 0xFF, 4);                 // negative count
   bad.push_back(WriteTracks(std::vector<TrackPath>(51)));  // too many paths
   bad.push_back(good);
   bad.back()[4] = 151;  // too many points
@@ -282,7 +282,8 @@ TEST(Follower, StoredTargetSteersTheWholeSegment) {
 }
 
 TEST(Follower, PathsThatCannotBeFollowedLeaveTheCursorAlone) {
-  std::vector<TrackPath> paths = {MakePath({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), MakePath({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}})};
+  std::vector<TrackPath> paths = {MakePath({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}),
+                                  MakePath({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}})};
   auto set = SetWith(paths);
   for (int p = 0; p < 2; ++p) {
     set->pathIndex = p;

@@ -1,5 +1,5 @@
-#include "core/d3dx_math.h"
 #include "core/vector_math.h"
+#include "core/d3dx_math.h"
 
 #include <gtest/gtest.h>
 

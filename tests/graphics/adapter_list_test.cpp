@@ -84,9 +84,15 @@ std::vector<std::string> ModeTexts(const AdapterRecord& record) {
 
 TEST(AdapterList, CollectsSortsAndFiltersTheModes) {
   d3d8::RecordingSetup setup = Machine({
-      Mode(1024, 768, D3DFMT_R5G6B5), Mode(800, 600, D3DFMT_X8R8G8B8, 60), Mode(800, 600, D3DFMT_X8R8G8B8, 75),
-      Mode(800, 600, D3DFMT_X8R8G8B8, 85), Mode(640, 350, D3DFMT_X8R8G8B8), Mode(512, 384, D3DFMT_X8R8G8B8),
-      Mode(640, 400, D3DFMT_X8R8G8B8), Mode(1024, 768, D3DFMT_X1R5G5B5), Mode(640, 480, D3DFMT_A4R4G4B4),
+      Mode(1024, 768, D3DFMT_R5G6B5),
+      Mode(800, 600, D3DFMT_X8R8G8B8, 60),
+      Mode(800, 600, D3DFMT_X8R8G8B8, 75),
+      Mode(800, 600, D3DFMT_X8R8G8B8, 85),
+      Mode(640, 350, D3DFMT_X8R8G8B8),
+      Mode(512, 384, D3DFMT_X8R8G8B8),
+      Mode(640, 400, D3DFMT_X8R8G8B8),
+      Mode(1024, 768, D3DFMT_X1R5G5B5),
+      Mode(640, 480, D3DFMT_A4R4G4B4),
   });
   // The hardware renders into none of the A4R4G4B4 modes.
   std::erase(setup.adapters[0].displayFormats, D3DFMT_A4R4G4B4);
@@ -94,13 +100,12 @@ TEST(AdapterList, CollectsSortsAndFiltersTheModes) {
   AdapterList adapters;
   ASSERT_EQ(adapters.Create(), 0);
   ASSERT_EQ(adapters.recordCount, 1u);
-  EXPECT_THAT(ModeTexts(adapters.records[0]),
-              ElementsAre("640x400:22", "800x600:22", "1024x768:23", "1024x768:24"));
+  EXPECT_THAT(ModeTexts(adapters.records[0]), ElementsAre("640x400:22", "800x600:22", "1024x768:23", "1024x768:24"));
 
   ListsOnly dialog;
   adapters.FillDialogControls(dialog);
-  EXPECT_THAT(dialog.Texts(kVideoModeListId), ElementsAre("640 x 400 32 bits", "800 x 600 32 bits",
-                                                          "1024 x 768 16 bits", "1024 x 768 16 bits"));
+  EXPECT_THAT(dialog.Texts(kVideoModeListId),
+              ElementsAre("640 x 400 32 bits", "800 x 600 32 bits", "1024 x 768 16 bits", "1024 x 768 16 bits"));
   EXPECT_THAT(dialog.Data(kVideoModeListId), ElementsAre(0, 1, 2, 3));
   EXPECT_EQ(dialog.lists[kVideoModeListId].selection, 0);
   EXPECT_THAT(dialog.Texts(kAntialiasingListId), ElementsAre("None"));
@@ -128,8 +133,8 @@ TEST(AdapterList, AntialiasingItemsCountOnlySupportedTypes) {
 }
 
 TEST(AdapterList, StoredChoicesTheAdapterLacksLeaveTheFirstMode) {
-  d3d8::ScopedRecordingDirect3D scoped(Machine(
-      {Mode(640, 480, D3DFMT_R5G6B5), Mode(800, 600, D3DFMT_X8R8G8B8), Mode(1024, 768, D3DFMT_X8R8G8B8)}, {2}));
+  d3d8::ScopedRecordingDirect3D scoped(
+      Machine({Mode(640, 480, D3DFMT_R5G6B5), Mode(800, 600, D3DFMT_X8R8G8B8), Mode(1024, 768, D3DFMT_X8R8G8B8)}, {2}));
   AdapterList adapters;
   ASSERT_EQ(adapters.Create(), 0);
 
@@ -211,8 +216,7 @@ TEST(AdapterList, NoCompatibleDeviceIsReportedAndReleasesTheObject) {
   adapters.log = &log;
   testing::internal::CaptureStderr();
   EXPECT_EQ(adapters.Create(), ErrNoCompatibleDevice);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[Error!] Could not find any compatible Direct3D\ndevices.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Error!] Could not find any compatible Direct3D\ndevices.\n");
   EXPECT_EQ(adapters.direct3d, nullptr);
   EXPECT_EQ(scoped.object->Release(), 1u);  // only the guard's reference is left
   log.Close();

@@ -38,8 +38,7 @@ TEST(AquariumDeviceState, SetsTheFixedStateInItsOrder) {
           "SetLight(0, type 3, diffuse 0.95 0.95 0.95 0, specular 0.95 0.95 0.95 0, ambient 0.55 0.55 0.55 0, "
           "direction 0.55 -0.65 0.05)",
           "LightEnable(0, 1)", "SetRenderState(D3DRS_LIGHTING, 1)", "SetRenderState(D3DRS_SPECULARENABLE, 0)",
-          "SetTransform(D3DTS_WORLD, identity)",
-          "SetTransform(D3DTS_PROJECTION, [2 0 0 0 0 3 0 0 0 0 1 1 0 0 -1 1])"));
+          "SetTransform(D3DTS_WORLD, identity)", "SetTransform(D3DTS_PROJECTION, [2 0 0 0 0 3 0 0 0 0 1 1 0 0 -1 1])"));
 
   ASSERT_EQ(log.lights.size(), 1u);
   const D3DLIGHT8& light = log.lights[0];

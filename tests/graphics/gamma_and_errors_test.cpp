@@ -17,9 +17,9 @@ struct GammaCase {
 
 TEST(GammaRamp, FollowsTheSettingOnEveryChannel) {
   const GammaCase cases[] = {
-      {100, 0, 256, 65280},   // straight
-      {10, 0, 76, 19380},     // darker: slope 76
-      {101, 585, 839, 65355}, // slope 254 up to 65355
+      {100, 0, 256, 65280},    // straight
+      {10, 0, 76, 19380},      // darker: slope 76
+      {101, 585, 839, 65355},  // slope 254 up to 65355
       {200, 38325, 38431, 65355},
       {150, 65355 - 181 * 255, 65355 - 181 * 254, 65355},  // 256 - 75 = 181
       {155, 65355 - 173 * 255, 65355 - 173 * 254, 65355},  // 173.5 truncated

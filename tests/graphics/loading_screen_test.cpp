@@ -102,8 +102,9 @@ TEST_F(LoadingScreenTest, APictureTooBigRetriesSmallIn16Bits) {
     return width > 128 ? D3DERR_OUTOFVIDEOMEMORY : D3D_OK;
   };
   Draw(SolidTga(256, 256, 0xFF808080));
-  EXPECT_THAT(CallsFrom(recording().Log(), "CreateTexture"),
-              testing::IsSupersetOf({"CreateTexture(256, 256, 0, 0, 0x16, 1)", "CreateTexture(128, 128, 0, 0, 0x17, 1)"}));
+  EXPECT_THAT(
+      CallsFrom(recording().Log(), "CreateTexture"),
+      testing::IsSupersetOf({"CreateTexture(256, 256, 0, 0, 0x16, 1)", "CreateTexture(128, 128, 0, 0, 0x17, 1)"}));
   EXPECT_THAT(recording().Log().Texts(), testing::Contains("SetTexture(0, texture#2)"));
 }
 

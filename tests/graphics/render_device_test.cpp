@@ -94,8 +94,7 @@ TEST_F(RenderDeviceTest, SelectedModeBranchFillsTheParametersAndBindsEverything)
   setup.adapters[0].caps.DevCaps = D3DDEVCAPS_TLVERTEXSYSTEMMEMORY;
   setup.adapters[0].caps.VertexShaderVersion = D3DVS_VERSION(1, 1);
   // 800 x 600 x 32 with 2 samples, chosen as a saver run chooses it.
-  ASSERT_EQ(Create(setup,
-                   [](AdapterList& a) { a.SelectMode(800, 600, 32, static_cast<D3DMULTISAMPLE_TYPE>(2)); }),
+  ASSERT_EQ(Create(setup, [](AdapterList& a) { a.SelectMode(800, 600, 32, static_cast<D3DMULTISAMPLE_TYPE>(2)); }),
             kDeviceCreated);
 
   ASSERT_NE(device, nullptr);
@@ -217,7 +216,8 @@ TEST_F(RenderDeviceTest, ResetReusesTheParametersAndRestoresTheState) {
   EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
   EXPECT_THAT(hooks.calls, ElementsAre("RestoreDeviceState"));
   EXPECT_THAT(CallsFrom(d3d8::AsRecording(device)->Log(), "Reset"), testing::Contains("Reset(1024x768, 22)"));
-  EXPECT_THAT(LogText(), HasSubstr("Device was lost.\r\nTry to restore.\r\n<restore>\r\nRestore state to complete.\r\n\r\n"));
+  EXPECT_THAT(LogText(),
+              HasSubstr("Device was lost.\r\nTry to restore.\r\n<restore>\r\nRestore state to complete.\r\n\r\n"));
 }
 
 TEST(StraightGamma, PutsTheIdentityRampBack) {

@@ -116,9 +116,8 @@ TEST_F(PoolTest, IndexBuffersTakeNewSlotsAndBind) {
   indices[2] = 7;
   pool->UnlockIndices(b);
   pool->BindIndices(b);
-  EXPECT_THAT(log().Texts(),
-              ElementsAre("CreateIndexBuffer(12, 0, 101, 1)", "CreateIndexBuffer(6, 0, 101, 1)", "Lock(ib#2, 0, 6, 0x0)",
-                          "Unlock(ib#2)", "SetIndices(ib#2, 0)"));
+  EXPECT_THAT(log().Texts(), ElementsAre("CreateIndexBuffer(12, 0, 101, 1)", "CreateIndexBuffer(6, 0, 101, 1)",
+                                         "Lock(ib#2, 0, 6, 0x0)", "Unlock(ib#2)", "SetIndices(ib#2, 0)"));
 }
 
 TEST_F(PoolTest, SlotsWithoutABufferAreSkipped) {

@@ -45,7 +45,8 @@ struct Reader {
   const char* tool;
   const char* package;
 };
-constexpr Reader kReaders[] = {{"lsar", "unar"}, {"unar", "unar"}, {"bsdtar", "libarchive-tools"}, {"7z", "p7zip-full"}};
+constexpr Reader kReaders[] = {
+    {"lsar", "unar"}, {"unar", "unar"}, {"bsdtar", "libarchive-tools"}, {"7z", "p7zip-full"}};
 
 Bytes Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -54,7 +55,8 @@ Bytes Read(const fs::path& p) {
 
 void Write(const fs::path& p, const Bytes& b) {
   fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 class IndependentReaders : public ::testing::Test {
@@ -86,7 +88,7 @@ class IndependentReaders : public ::testing::Test {
   std::string Pack(const char* name, const char* options) {
     const std::string archive = (dir_ / name).string();
     EXPECT_EQ(Shell(std::string(RARPACK_PATH) + " a " + options + " -C " + (dir_ / "src").string() + " " + archive +
-                  " Data Meshes Sound Texture Empty"),
+                    " Data Meshes Sound Texture Empty"),
               0)
         << name;
     return archive;
@@ -176,7 +178,8 @@ TEST_F(IndependentReaders, ReadEmptyEntriesInsideASolidStream) {
     if (!stream.unarFollows) continue;
     const fs::path out = dir_ / ("out-" + std::string(stream.name));
     ASSERT_EQ(Shell("unar -q -f -D -o " + out.string() + " " + archive.string()), 0) << stream.name;
-    for (const rarpack::ArchiveEntry& e : entries) EXPECT_TRUE(Read(out / e.name) == e.data) << stream.name << ": " << e.name;
+    for (const rarpack::ArchiveEntry& e : entries)
+      EXPECT_TRUE(Read(out / e.name) == e.data) << stream.name << ": " << e.name;
   }
 }
 

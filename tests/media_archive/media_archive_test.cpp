@@ -171,10 +171,8 @@ TEST_F(MediaArchive, DamagedEntriesAreRefused) {
   const Case cases[] = {
       {"file CRC", [](Bytes& b, std::size_t h) { b[h + rar::offset::kFileCrc] ^= 1; }},
       {"packed byte", [](Bytes& b, std::size_t h) { b[h + rar::kEntryHeaderSize + 12 + 40] ^= 0x10; }},
-      {"unpacked size larger",
-       [](Bytes& b, std::size_t h) { Store32(b, h + rar::offset::kUnpackedSize, 20001); }},
-      {"unpacked size smaller",
-       [](Bytes& b, std::size_t h) { Store32(b, h + rar::offset::kUnpackedSize, 19999); }},
+      {"unpacked size larger", [](Bytes& b, std::size_t h) { Store32(b, h + rar::offset::kUnpackedSize, 20001); }},
+      {"unpacked size smaller", [](Bytes& b, std::size_t h) { Store32(b, h + rar::offset::kUnpackedSize, 19999); }},
       {"unpacked size beyond reach",
        [](Bytes& b, std::size_t h) { Store32(b, h + rar::offset::kUnpackedSize, 0xFFFFFFF0u); }},
       {"encrypted", [](Bytes& b, std::size_t h) { b[h + rar::offset::kFlags] |= rar::kEntryEncrypted; }},

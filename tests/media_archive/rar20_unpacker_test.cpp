@@ -90,15 +90,8 @@ TEST(Rar20Unpacker, MatchOfDistanceOneRepeatsTheByte) {
 TEST(Rar20Unpacker, RepeatOfLastMatchAlsoEntersItsDistance) {
   // XY, then length 3 at distance 2, then 256 repeats it. 258 takes the
   // second most recent distance: 2 only because 256 entered it again.
-  const std::string out = SmallStream()
-                              .Symbol('X')
-                              .Symbol('Y')
-                              .Symbol(270)
-                              .Distance(1)
-                              .Symbol(256)
-                              .Symbol(258)
-                              .RepeatLength(1)
-                              .Decode(11);
+  const std::string out =
+      SmallStream().Symbol('X').Symbol('Y').Symbol(270).Distance(1).Symbol(256).Symbol(258).RepeatLength(1).Decode(11);
   EXPECT_EQ(out, "XYXYXYXYXYX");
 }
 

@@ -36,11 +36,11 @@ inline Bytes Noise(std::size_t size, std::uint32_t seed) {
 
 // Words from a small vocabulary with skewed frequencies, in lines.
 inline Bytes Text(std::size_t size, std::uint32_t seed) {
-  static const char* const kWords[] = {
-      "the",   "fish",  "swims", "along", "its",    "path",  "through", "water", "and",   "bubbles",
-      "rise",  "from",  "sand",  "tank",  "light",  "of",    "a",       "coral", "slowly", "turns",
-      "under", "green", "glass", "while", "clock",  "shows", "time",    "star",  "rests",  "on",
-      "stone", "near",  "plant", "sways", "current", "in",   "quiet",   "deep",  "blue",   "shadow"};
+  static const char* const kWords[] = {"the",   "fish",    "swims",   "along", "its",   "path",  "through", "water",
+                                       "and",   "bubbles", "rise",    "from",  "sand",  "tank",  "light",   "of",
+                                       "a",     "coral",   "slowly",  "turns", "under", "green", "glass",   "while",
+                                       "clock", "shows",   "time",    "star",  "rests", "on",    "stone",   "near",
+                                       "plant", "sways",   "current", "in",    "quiet", "deep",  "blue",    "shadow"};
   constexpr std::uint32_t kCount = sizeof kWords / sizeof kWords[0];
   Random r(seed);
   std::string s;

@@ -14,7 +14,8 @@ namespace {
 std::map<std::string, std::string> Files(const std::filesystem::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[std::filesystem::relative(e.path(), root).string()] = ReadWholeFile(e.path().string());
+    if (e.is_regular_file())
+      files[std::filesystem::relative(e.path(), root).string()] = ReadWholeFile(e.path().string());
   return files;
 }
 

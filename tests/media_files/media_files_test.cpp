@@ -197,7 +197,9 @@ TEST_F(MediaFilesTest, ArchivesAreLaidOutAsTheReaderExpects) {
     const std::string& b = archive->bytes();
     ASSERT_GT(b.size(), 20u);
     ASSERT_EQ(b.compare(0, 7, std::string("Rar!\x1A\x07\x00", 7)), 0);
-    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8); };
+    auto u16 = [&](std::size_t at) {
+      return static_cast<unsigned>(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
+    };
     auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
     EXPECT_EQ(u16(10) & 0x0008, 0u) << "not solid";
     std::size_t pos = 7 + u16(12);
@@ -223,7 +225,8 @@ TEST_F(MediaFilesTest, ArchivesAreLaidOutAsTheReaderExpects) {
 
 // An independent reader of the format agrees that both archives are whole.
 TEST(MediaArchives, TheIndependentReaderAcceptsBoth) {
-  if (std::system("command -v lsar >/dev/null 2>&1") != 0) GTEST_SKIP() << "lsar (Debian package unar) is not installed";
+  if (std::system("command -v lsar >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "lsar (Debian package unar) is not installed";
   for (const char* id : {"452", "453"}) {
     std::string command = "lsar -t '" + BuiltMedia(std::string("archives/") + id + ".rar") + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "archive " << id;
@@ -317,9 +320,9 @@ TEST(MediaNames, EveryLooseFileIsOneTheResourceManifestEmbeds) {
   std::ifstream manifest(OCELOFT_SOURCE_DIR "/resources/manifest.txt");
   ASSERT_TRUE(manifest.good());
   const std::string text((std::istreambuf_iterator<char>(manifest)), std::istreambuf_iterator<char>());
-  for (const char* name : {media_names::kPreviewBitmap, media_names::kDialogBitmap, media_names::kAboutBitmap,
-                           media_names::kIcon, media_names::kMusicIntro, media_names::kMusicLoop,
-                           media_names::kBubblingSound}) {
+  for (const char* name :
+       {media_names::kPreviewBitmap, media_names::kDialogBitmap, media_names::kAboutBitmap, media_names::kIcon,
+        media_names::kMusicIntro, media_names::kMusicLoop, media_names::kBubblingSound}) {
     EXPECT_NE(text.find(std::string("@BUILD@/media/tree/") + name + " "), std::string::npos) << name;
   }
 }

@@ -73,7 +73,9 @@ TEST(SoundFiles, TheLoopingTrackJoinsWithoutAClick) {
 TEST(SoundFiles, TheBubblingIsEightBitStereoAtEightThousandHertzAndLoops) {
   std::string wav = ReadWholeFile(BuiltMedia("tree/sound/bubbling.wav"));
   ASSERT_GE(wav.size(), 44u);
-  auto u16 = [&](std::size_t at) { return static_cast<unsigned>(std::uint8_t(wav[at]) | std::uint8_t(wav[at + 1]) << 8); };
+  auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned>(std::uint8_t(wav[at]) | std::uint8_t(wav[at + 1]) << 8);
+  };
   auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_EQ(u32(4), wav.size() - 8);
@@ -100,7 +102,8 @@ TEST(PictureFiles, BitmapsHaveTheSizesTheDialogsDrawThemAt) {
     const char* file;
     unsigned width, height;
   };
-  for (const Bitmap& b : {Bitmap{"preview.bmp", 150, 115}, Bitmap{"dialog.bmp", 190, 144}, Bitmap{"about.bmp", 70, 70}}) {
+  for (const Bitmap& b :
+       {Bitmap{"preview.bmp", 150, 115}, Bitmap{"dialog.bmp", 190, 144}, Bitmap{"about.bmp", 70, 70}}) {
     std::string bmp = ReadWholeFile(BuiltMedia(std::string("tree/bitmaps/") + b.file));
     ASSERT_GE(bmp.size(), 54u) << b.file;
     auto u32 = [&](std::size_t at) {

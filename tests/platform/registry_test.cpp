@@ -63,10 +63,10 @@ TEST(RegistryDocument, KeepsWhatItDoesNotReadByteForByte) {
 
 TEST(RegistryDocument, SkipsTheLinesItCannotParseAndReadsTheRest) {
   const char* damaged[] = {
-      "\"A\"=dword:",               // no digits
-      "\"A\"=dword:123456789",      // more than 32 bits
+      "\"A\"=dword:",           // no digits
+      "\"A\"=dword:123456789",  // more than 32 bits
       "\"A\"=dword:0000000g",
-      "\"A=dword:00000001",  // unterminated name
+      "\"A=dword:00000001",       // unterminated name
       "\"A\\x\"=dword:00000001",  // unknown escape
       "[K",
       "[K]]",
@@ -127,7 +127,8 @@ class RegistryTest : public testing::Test {
   // Files in the folder besides the settings file itself.
   int Others() const {
     int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder())) n += entry.path().filename() != "registry.reg";
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+      n += entry.path().filename() != "registry.reg";
     return n;
   }
   TempDir config_;
@@ -145,8 +146,9 @@ TEST_F(RegistryTest, ValuesRoundTripWithoutRegardToCase) {
             ERROR_INVALID_PARAMETER);
   EXPECT_FALSE(std::filesystem::exists(File()));  // nothing written before flush or close
   EXPECT_EQ(RegCloseKey(writer), ERROR_SUCCESS);
-  EXPECT_EQ(ReadWholeFile(File()), "Windows Registry Editor Version 5.00\n\n"
-                                   "[HKEY_CURRENT_USER\\Software\\Test]\n\"Seven\"=dword:00000007\n");
+  EXPECT_EQ(ReadWholeFile(File()),
+            "Windows Registry Editor Version 5.00\n\n"
+            "[HKEY_CURRENT_USER\\Software\\Test]\n\"Seven\"=dword:00000007\n");
 
   HKEY reader = Open("SOFTWARE\\test", KEY_READ, &disposition);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
@@ -155,8 +157,7 @@ TEST_F(RegistryTest, ValuesRoundTripWithoutRegardToCase) {
   EXPECT_EQ(value, 7u);
   EXPECT_EQ(type, REG_DWORD);
   size = 2;
-  EXPECT_EQ(RegQueryValueExA(reader, "Seven", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
-            ERROR_MORE_DATA);
+  EXPECT_EQ(RegQueryValueExA(reader, "Seven", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), ERROR_MORE_DATA);
   EXPECT_EQ(size, 4u);
   EXPECT_EQ(Query(reader, "Eight", value), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(Set(reader, "Seven", 7), ERROR_ACCESS_DENIED);
@@ -201,7 +202,8 @@ TEST_F(RegistryTest, AnythingButASmallRegularFileReadsAsAbsentValues) {
   for (const auto& place : places) {
     std::filesystem::remove_all(File());
     place.make(File());
-    if (std::string(place.name) == "an unreadable file" && access(File().c_str(), R_OK) == 0) continue;  // root reads it
+    if (std::string(place.name) == "an unreadable file" && access(File().c_str(), R_OK) == 0)
+      continue;  // root reads it
     HKEY key = Open("Software\\Test", KEY_READ | KEY_WRITE);
     DWORD value = 0;
     EXPECT_EQ(Query(key, "A", value), ERROR_FILE_NOT_FOUND) << place.name;
@@ -215,7 +217,8 @@ TEST_F(RegistryTest, AnythingButASmallRegularFileReadsAsAbsentValues) {
 }
 
 TEST_F(RegistryTest, ASaveRemovesTheTemporaryFilesOfSavesThatWereKilled) {
-  for (const char* stray : {"registry.reg.a1B2c3", "registry.reg.ZZZZZZ"}) WriteWholeFile((Folder() / stray).string(), "[K");
+  for (const char* stray : {"registry.reg.a1B2c3", "registry.reg.ZZZZZZ"})
+    WriteWholeFile((Folder() / stray).string(), "[K");
   WriteWholeFile((Folder() / "registry.reg.backup").string(), "not ours");  // a word: left alone
   HKEY key = Open("Software\\Test", KEY_WRITE);
   Set(key, "A", 1);
@@ -249,7 +252,8 @@ TEST_F(RegistryTest, SavesKilledAtAnyMomentLeaveAWholeFileAndNoStrays) {
                         nullptr);
         for (int v = 0; v < kValues; ++v) {
           const DWORD value = round;
-          RegSetValueExA(key, ("V" + std::to_string(v)).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+          RegSetValueExA(key, ("V" + std::to_string(v)).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                         4);
         }
         RegCloseKey(key);
         if (round == 1 && write(ready[1], "x", 1) != 1) _exit(1);
@@ -268,7 +272,8 @@ TEST_F(RegistryTest, SavesKilledAtAnyMomentLeaveAWholeFileAndNoStrays) {
 
     const RegistryDocument document = RegistryDocument::Parse(ReadWholeFile(File()));
     const auto first = document.FindDword(kOurs, "V0");
-    bool whole = first.has_value() && document.FindDword("HKEY_CURRENT_USER\\Control Panel\\Desktop", "x") == std::nullopt &&
+    bool whole = first.has_value() &&
+                 document.FindDword("HKEY_CURRENT_USER\\Control Panel\\Desktop", "x") == std::nullopt &&
                  document.HasKey("HKEY_CURRENT_USER\\Control Panel\\Desktop");
     for (int v = 1; v < kValues && whole; ++v) whole = document.FindDword(kOurs, "V" + std::to_string(v)) == first;
     damaged += !whole;

@@ -199,10 +199,10 @@ TEST(Population, AMapWhoseStartSegmentIsNotOnItsPathIsRefused) {
     bool accepted;
   };
   const Case cases[] = {
-      {0, 0, true}, {-1, 7, true},            // a static instance has no segment to check
-      {0, 1, false}, {0, -1, false},          // past either end of a path's segments
-      {1, 0, false},                          // a path with no segments at all
-      {2, 0, false}, {-2, 0, false},          // no such path
+      {0, 0, true},  {-1, 7, true},   // a static instance has no segment to check
+      {0, 1, false}, {0, -1, false},  // past either end of a path's segments
+      {1, 0, false},                  // a path with no segments at all
+      {2, 0, false}, {-2, 0, false},  // no such path
   };
   for (const Case& c : cases) {
     MapFile file;

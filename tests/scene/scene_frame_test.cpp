@@ -85,7 +85,8 @@ TEST(SceneFrame, TheWholeSceneIsClearedDrawnAndPresentedInOrder) {
   EXPECT_LT(IndexOf(calls, "EndScene"), present);
   // No background over the clear colour, and no water grid.
   EXPECT_FALSE(Has(calls, "SetRenderState(D3DRS_LIGHTING, 0)") &&
-               IndexOf(calls, "SetRenderState(D3DRS_LIGHTING, 0)") < IndexOf(calls, "SetRenderState(D3DRS_LIGHTING, 1)"));
+               IndexOf(calls, "SetRenderState(D3DRS_LIGHTING, 0)") <
+                   IndexOf(calls, "SetRenderState(D3DRS_LIGHTING, 1)"));
   EXPECT_FALSE(run.scene->water.ready());
   EXPECT_TRUE(run.asked.count("Texture/Bubbles.jpg"));
 }

@@ -127,8 +127,11 @@ TEST_F(RunLoopTest, TheThirtyFirstMouseMoveEndsUnlessSwitchedOff) {
     BOOL exitOnMouseMove;
     bool endsOn31st;
   };
-  const BudgetCase cases[] = {
-      {FullScreen, 1, true}, {TestWindow, 1, true}, {Preview, 1, false}, {FullScreen, 0, false}, {TestWindow, 0, false}};
+  const BudgetCase cases[] = {{FullScreen, 1, true},
+                              {TestWindow, 1, true},
+                              {Preview, 1, false},
+                              {FullScreen, 0, false},
+                              {TestWindow, 0, false}};
   for (const BudgetCase& c : cases) {
     ProbeSaver saver;
     saver.mode = c.mode;

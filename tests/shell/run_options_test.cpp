@@ -10,9 +10,9 @@ ParsedArguments Parse(std::vector<const char*> argv) {
 }
 
 TEST(RunOptions, EveryOptionInBothSpellings) {
-  const ParsedArguments parsed = Parse({"/t", "--frames", "120", "--step-ms=33", "--seed", "1", "--clock",
-                                        "09:05:07", "--screenshot", "a.png", "--window-size=800x600", "--log",
-                                        "--headless", "--max-fps", "24"});
+  const ParsedArguments parsed = Parse({"/t", "--frames", "120", "--step-ms=33", "--seed", "1", "--clock", "09:05:07",
+                                        "--screenshot", "a.png", "--window-size=800x600", "--log", "--headless",
+                                        "--max-fps", "24"});
   ASSERT_EQ(parsed.outcome, ParsedArguments::Run);
   const RunOptions& o = parsed.options;
   EXPECT_EQ(o.frames, 120);
@@ -51,8 +51,8 @@ TEST(RunOptions, SingleDashWordsAreOptionsAndLettersSwitches) {
   EXPECT_TRUE(words.options.log);
   EXPECT_EQ(words.options.maxFps, 0);
   EXPECT_EQ(words.saverArguments, (std::vector<std::string>{"oceloft", "-s"}));
-  const std::vector<std::vector<const char*>> switches = {{"-c:123"}, {"-p", "77"}, {"-p77"}, {"/S"}, {"-x"}, {"/x"},
-                                                          {"-1"}};
+  const std::vector<std::vector<const char*>> switches = {{"-c:123"}, {"-p", "77"}, {"-p77"}, {"/S"},
+                                                          {"-x"},     {"/x"},       {"-1"}};
   for (const auto& argv : switches) {
     const ParsedArguments parsed = Parse(argv);
     EXPECT_EQ(parsed.outcome, ParsedArguments::Run) << argv[0];
@@ -66,16 +66,26 @@ TEST(RunOptions, HelpVersionAndBadUsage) {
   }
   EXPECT_EQ(Parse({"--version"}).outcome, ParsedArguments::ShowVersion);
   const std::vector<std::vector<const char*>> bad = {
-      {"--bogus"},          {"--"},
-      {"--frames"},         {"--frames", "0"},
-      {"--frames", "-3"},   {"--frames", "12x"},
-      {"--step-ms", "-1"},  {"--step-ms", "nan"},
-      {"--clock", "24:00:00"}, {"--clock", "9:05:07"},
-      {"--window-size", "800"}, {"--window-size", "0x600"},
-      {"--seed", "4294967296"}, {"--screenshot="},
-      {"--log=yes"},        {"--help=1"},
-      {"-bogus"},           {"-window-id-x"},
-      {"--max-fps", "-1"},  {"--max-fps", "fast"},
+      {"--bogus"},
+      {"--"},
+      {"--frames"},
+      {"--frames", "0"},
+      {"--frames", "-3"},
+      {"--frames", "12x"},
+      {"--step-ms", "-1"},
+      {"--step-ms", "nan"},
+      {"--clock", "24:00:00"},
+      {"--clock", "9:05:07"},
+      {"--window-size", "800"},
+      {"--window-size", "0x600"},
+      {"--seed", "4294967296"},
+      {"--screenshot="},
+      {"--log=yes"},
+      {"--help=1"},
+      {"-bogus"},
+      {"-window-id-x"},
+      {"--max-fps", "-1"},
+      {"--max-fps", "fast"},
       {"--headless=1"},
   };
   for (const auto& argv : bad) {

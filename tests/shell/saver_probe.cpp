@@ -2,8 +2,8 @@
 // the same windows, messages and orderly end, without pictures. The
 // end-to-end scripts drive it on Xvfb where a check needs no rendering.
 #include "platform/d3d8/recording/recording_device.h"
-#include "shell/screen_saver_base.h"
 #include "shell/entry_point.h"
+#include "shell/screen_saver_base.h"
 
 namespace {
 

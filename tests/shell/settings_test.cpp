@@ -60,8 +60,8 @@ TEST_F(SettingsTest, MissingFileAndEmptyKeyKeepEveryDefault) {
 TEST_F(SettingsTest, FlagsTakeTwoAndOneOnly) {
   struct FlagCase {
     DWORD stored;
-    BOOL showFps;         // default 0
-    BOOL exitOnMouseMove; // default 1
+    BOOL showFps;          // default 0
+    BOOL exitOnMouseMove;  // default 1
   };
   const FlagCase cases[] = {{2, 1, 1}, {1, 0, 0}, {0, 0, 1}, {5, 0, 1}};
   for (const FlagCase& c : cases) {
@@ -76,8 +76,9 @@ TEST_F(SettingsTest, FlagsTakeTwoAndOneOnly) {
 }
 
 TEST_F(SettingsTest, NumbersZeroReadsAsAbsentAndGammaKeepsItsLowByte) {
-  StoreSettings("\"MusicVolume\"=dword:00000000\n\"GmCntrl\"=dword:0000012c\n\"Width\"=dword:00000400\n"
-                "\"FSAA\"=dword:00000000\n\"DigClock_24H\"=dword:00000002\n");
+  StoreSettings(
+      "\"MusicVolume\"=dword:00000000\n\"GmCntrl\"=dword:0000012c\n\"Width\"=dword:00000400\n"
+      "\"FSAA\"=dword:00000000\n\"DigClock_24H\"=dword:00000002\n");
   const SaverSettings record = Loaded();
   EXPECT_EQ(record.MusicVolume, 30u);
   EXPECT_EQ(record.GmCntrl, 44);
@@ -87,32 +88,32 @@ TEST_F(SettingsTest, NumbersZeroReadsAsAbsentAndGammaKeepsItsLowByte) {
 }
 
 TEST_F(SettingsTest, SaveWritesAllSixteenValuesInOrderBesideOtherKeys) {
-  const std::string otherKey = "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n\"ScreenSaveUsePassword\"=dword:00000001\n";
+  const std::string otherKey =
+      "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n\"ScreenSaveUsePassword\"=dword:00000001\n";
   WriteWholeFile(RegistryFile(), otherKey);
   saver_.settings.GmCntrl = 150;
   saver_.settings.ShowFPS = 1;
   saver_.useDesktop = true;
   saver_.SaveSettings(saver_.settings);
   saver_.SaveExtraSettings();
-  EXPECT_EQ(ReadWholeFile(RegistryFile()),
-            "Windows Registry Editor Version 5.00\n\n" + otherKey +
-                "\n[HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft]\n"
-                "\"ShowFPS\"=dword:00000002\n"
-                "\"DigClock_24H\"=dword:00000001\n"
-                "\"ShowTime\"=dword:00000002\n"
-                "\"ExitOnMouseMove\"=dword:00000002\n"
-                "\"SFX\"=dword:00000002\n"
-                "\"Music\"=dword:00000002\n"
-                "\"UseDesktopSettings\"=dword:00000002\n"
-                "\"GmCntrl\"=dword:00000096\n"
-                "\"Height\"=dword:00000258\n"
-                "\"Width\"=dword:00000320\n"
-                "\"BitCount\"=dword:00000020\n"
-                "\"FSAA\"=dword:00000000\n"
-                "\"MusicVolume\"=dword:0000001e\n"
-                "\"BubblesOn\"=dword:00000002\n"
-                "\"UseDesktop\"=dword:00000002\n"
-                "\"UWEffOn\"=dword:00000002\n");
+  EXPECT_EQ(ReadWholeFile(RegistryFile()), "Windows Registry Editor Version 5.00\n\n" + otherKey +
+                                               "\n[HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft]\n"
+                                               "\"ShowFPS\"=dword:00000002\n"
+                                               "\"DigClock_24H\"=dword:00000001\n"
+                                               "\"ShowTime\"=dword:00000002\n"
+                                               "\"ExitOnMouseMove\"=dword:00000002\n"
+                                               "\"SFX\"=dword:00000002\n"
+                                               "\"Music\"=dword:00000002\n"
+                                               "\"UseDesktopSettings\"=dword:00000002\n"
+                                               "\"GmCntrl\"=dword:00000096\n"
+                                               "\"Height\"=dword:00000258\n"
+                                               "\"Width\"=dword:00000320\n"
+                                               "\"BitCount\"=dword:00000020\n"
+                                               "\"FSAA\"=dword:00000000\n"
+                                               "\"MusicVolume\"=dword:0000001e\n"
+                                               "\"BubblesOn\"=dword:00000002\n"
+                                               "\"UseDesktop\"=dword:00000002\n"
+                                               "\"UWEffOn\"=dword:00000002\n");
 
   // And it all reads back.
   AquariumSaver other;

@@ -23,8 +23,7 @@ class AquariumSoundTest : public ::testing::Test {
   void SetUp() override {
     output = folder.path() + "/out.raw";
     fixtures::CaptureOutput(output);
-    resources.Serve(kAudioLibraryResourceType, kAudioLibraryResourceId,
-                    sound_test::ReadFile(OCELOFT_AUDIO_LIBRARY));
+    resources.Serve(kAudioLibraryResourceType, kAudioLibraryResourceId, sound_test::ReadFile(OCELOFT_AUDIO_LIBRARY));
   }
 
   void ServeMusic(double firstSeconds, double secondSeconds, double amplitude = 0.8) {
@@ -38,7 +37,8 @@ class AquariumSoundTest : public ::testing::Test {
   }
 
   void Start(const SoundSwitches& switches) {
-    StartAquariumSound(switches, 0, [this](const char* line) { log.push_back(line); }, sound);
+    StartAquariumSound(
+        switches, 0, [this](const char* line) { log.push_back(line); }, sound);
   }
 
   // Lets the output run until it holds the given time of sound, then stops
@@ -60,13 +60,13 @@ class AquariumSoundTest : public ::testing::Test {
 };
 
 double FrequencyAt(const std::vector<std::int16_t>& out, double from, double seconds) {
-  return fixtures::Frequency(fixtures::Left(out, static_cast<std::size_t>(from * kRate),
-                                            static_cast<std::size_t>(seconds * kRate)));
+  return fixtures::Frequency(
+      fixtures::Left(out, static_cast<std::size_t>(from * kRate), static_cast<std::size_t>(seconds * kRate)));
 }
 
 double LevelAt(const std::vector<std::int16_t>& out, double from, double seconds) {
-  return fixtures::Rms(fixtures::Left(out, static_cast<std::size_t>(from * kRate),
-                                      static_cast<std::size_t>(seconds * kRate)));
+  return fixtures::Rms(
+      fixtures::Left(out, static_cast<std::size_t>(from * kRate), static_cast<std::size_t>(seconds * kRate)));
 }
 
 TEST_F(AquariumSoundTest, TheFirstTrackPlaysOnceThenTheSecondLoops) {
@@ -120,7 +120,8 @@ TEST_F(AquariumSoundTest, SwitchesThatPlayNothing) {
     SCOPED_TRACE(c.what);
     SoundSystem system;
     log.clear();
-    StartAquariumSound(c.switches, 0, [this](const char* line) { log.push_back(line); }, system);
+    StartAquariumSound(
+        c.switches, 0, [this](const char* line) { log.push_back(line); }, system);
     EXPECT_EQ(system.library().loaded(), c.libraryLoaded);
     EXPECT_TRUE(folder.LibraryFiles().empty());  // bound, or never written: no file either way
     EXPECT_TRUE(system.samples.empty());
@@ -194,7 +195,8 @@ TEST_F(AquariumSoundTest, NoLibraryFileOutlivesTheSaver) {
   resources.Serve(kAudioLibraryResourceType, kAudioLibraryResourceId, std::vector<std::uint8_t>(1000, 0));
   SoundSystem broken;
   log.clear();
-  StartAquariumSound(switches, 0, [this](const char* line) { log.push_back(line); }, broken);
+  StartAquariumSound(
+      switches, 0, [this](const char* line) { log.push_back(line); }, broken);
   EXPECT_EQ(broken.enabled, 0);
   EXPECT_EQ(log, Lines{"SoundSys Init Comlete."});
   StopAquariumSound(switches, broken);

@@ -44,11 +44,26 @@ FAKE_EXPORT BOOL BASS_Init(INT device, DWORD frequency, DWORD flags, HWND window
   return lastError == 0;
 }
 FAKE_EXPORT INT BASS_ErrorGetCode() { return lastError; }
-FAKE_EXPORT BOOL BASS_Start() { Trace("Start"); return TRUE; }
-FAKE_EXPORT BOOL BASS_Stop() { Trace("Stop"); return TRUE; }
-FAKE_EXPORT BOOL BASS_Free() { Trace("Free"); return TRUE; }
-FAKE_EXPORT DWORD BASS_GetVolume() { Trace("GetVolume"); return FromEnvironment("FAKE_AUDIO_VOLUME", 100); }
-FAKE_EXPORT BOOL BASS_SetVolume(DWORD volume) { Trace("SetVolume %u", volume); return TRUE; }
+FAKE_EXPORT BOOL BASS_Start() {
+  Trace("Start");
+  return TRUE;
+}
+FAKE_EXPORT BOOL BASS_Stop() {
+  Trace("Stop");
+  return TRUE;
+}
+FAKE_EXPORT BOOL BASS_Free() {
+  Trace("Free");
+  return TRUE;
+}
+FAKE_EXPORT DWORD BASS_GetVolume() {
+  Trace("GetVolume");
+  return FromEnvironment("FAKE_AUDIO_VOLUME", 100);
+}
+FAKE_EXPORT BOOL BASS_SetVolume(DWORD volume) {
+  Trace("SetVolume %u", volume);
+  return TRUE;
+}
 FAKE_EXPORT BOOL BASS_Set3DFactors(float distance, float rollOff, float doppler) {
   Trace("Set3DFactors %g %g %g", distance, rollOff, doppler);
   return TRUE;
@@ -56,15 +71,17 @@ FAKE_EXPORT BOOL BASS_Set3DFactors(float distance, float rollOff, float doppler)
 #ifndef FAKE_WITHOUT_APPLY3D
 FAKE_EXPORT void BASS_Apply3D() { Trace("Apply3D"); }
 #endif
-FAKE_EXPORT DWORD BASS_SetConfig(DWORD option, DWORD value) { Trace("SetConfig %u %u", option, value); return value; }
+FAKE_EXPORT DWORD BASS_SetConfig(DWORD option, DWORD value) {
+  Trace("SetConfig %u %u", option, value);
+  return value;
+}
 // Data of fewer than four bytes "cannot be decoded".
 FAKE_EXPORT AudioHandle BASS_StreamCreateFile(BOOL memory, const void*, DWORD offset, DWORD length, DWORD flags) {
   const AudioHandle handle = length < 4 ? 0 : 100 + ++nextHandle;
   Trace("StreamCreateFile %d %u %u %u -> %u", memory, offset, length, flags, handle);
   return handle;
 }
-FAKE_EXPORT AudioHandle BASS_SampleLoad(BOOL memory, const void*, DWORD offset, DWORD length, DWORD max,
-                                        DWORD flags) {
+FAKE_EXPORT AudioHandle BASS_SampleLoad(BOOL memory, const void*, DWORD offset, DWORD length, DWORD max, DWORD flags) {
   const AudioHandle handle = length < 4 ? 0 : 200 + ++nextHandle;
   Trace("SampleLoad %d %u %u %u %u -> %u", memory, offset, length, max, flags, handle);
   return handle;
@@ -74,9 +91,18 @@ FAKE_EXPORT AudioHandle BASS_SampleGetChannel(AudioHandle sample, BOOL onlyNew) 
   Trace("SampleGetChannel %u %d -> %u", sample, onlyNew, channel);
   return channel;
 }
-FAKE_EXPORT BOOL BASS_SampleStop(AudioHandle sample) { Trace("SampleStop %u", sample); return TRUE; }
-FAKE_EXPORT BOOL BASS_SampleFree(AudioHandle sample) { Trace("SampleFree %u", sample); return TRUE; }
-FAKE_EXPORT BOOL BASS_StreamFree(AudioHandle stream) { Trace("StreamFree %u", stream); return TRUE; }
+FAKE_EXPORT BOOL BASS_SampleStop(AudioHandle sample) {
+  Trace("SampleStop %u", sample);
+  return TRUE;
+}
+FAKE_EXPORT BOOL BASS_SampleFree(AudioHandle sample) {
+  Trace("SampleFree %u", sample);
+  return TRUE;
+}
+FAKE_EXPORT BOOL BASS_StreamFree(AudioHandle stream) {
+  Trace("StreamFree %u", stream);
+  return TRUE;
+}
 FAKE_EXPORT DWORD BASS_ChannelIsActive(AudioHandle channel) {
   Trace("ChannelIsActive %u", channel);
   return FromEnvironment("FAKE_AUDIO_ACTIVE", 0);

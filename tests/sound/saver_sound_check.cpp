@@ -138,7 +138,8 @@ int Levels(const Pcm& music, const Pcm& effect) {
   std::printf("octave band   music    effect   (dBFS)  difference (dB)\n");
   for (std::size_t b = 0; b < centres.size(); ++b) {
     const bool checked = centres[b] >= 250 && centres[b] <= 4000;
-    std::printf("%8.0f Hz  %6.1f   %6.1f           %+6.1f%s\n", centres[b], mb[b], eb[b], mb[b] - eb[b], checked ? "" : "  (not checked)");
+    std::printf("%8.0f Hz  %6.1f   %6.1f           %+6.1f%s\n", centres[b], mb[b], eb[b], mb[b] - eb[b],
+                checked ? "" : "  (not checked)");
     if (checked && mb[b] <= eb[b]) {
       std::printf("FAIL: the effect is louder than the music around %.0f Hz\n", centres[b]);
       ++failures;
@@ -247,9 +248,10 @@ int End(const Pcm& pcm) {
   const int final = std::max(std::abs(pcm.At(last, 0)), std::abs(pcm.At(last, 1)));
   const int before = MaxStep(pcm, last >= 441 ? last - 441 : 0, last + 1);
   const bool clean = final <= before;
-  std::printf("the sound ends at frame %zu (%.3f s in), %.3f s before the capture ends: last value %d, steps up to %d "
-              "in the 10 ms before%s\n",
-              last, last / kRate, (pcm.frames() - last - 1) / kRate, final, before, clean ? "" : "  FAIL");
+  std::printf(
+      "the sound ends at frame %zu (%.3f s in), %.3f s before the capture ends: last value %d, steps up to %d "
+      "in the 10 ms before%s\n",
+      last, last / kRate, (pcm.frames() - last - 1) / kRate, final, before, clean ? "" : "  FAIL");
   return clean ? 0 : 1;
 }
 
@@ -263,7 +265,8 @@ int main(int argc, char** argv) {
   if (what == "seams" && argc == 5)
     return Seams(Read(argv[2]), std::strtoul(argv[3], nullptr, 10), std::strtoul(argv[4], nullptr, 10));
   std::fprintf(stderr,
-               "usage: %s levels MUSIC.raw EFFECT.raw | peak MIX.raw | end OUTPUT.raw | seams OUTPUT.raw PERIOD_MIN PERIOD_MAX\n",
+               "usage: %s levels MUSIC.raw EFFECT.raw | peak MIX.raw | end OUTPUT.raw | seams OUTPUT.raw PERIOD_MIN "
+               "PERIOD_MAX\n",
                argv[0]);
   return 2;
 }

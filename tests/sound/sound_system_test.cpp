@@ -63,8 +63,8 @@ class SoundSystemTest : public ::testing::Test {
 TEST_F(SoundSystemTest, InitOpensTheDeviceAndShutdownPutsEverythingBack) {
   sound.masterVolume = 50;
   sound.Init(4242);
-  EXPECT_EQ(Calls(), (Lines{"Init 1 44100 4 4242", "Start", "GetVolume", "SetVolume 50", "Set3DFactors -1 1 -1",
-                            "Apply3D"}));
+  EXPECT_EQ(Calls(),
+            (Lines{"Init 1 44100 4 4242", "Start", "GetVolume", "SetVolume 50", "Set3DFactors -1 1 -1", "Apply3D"}));
   EXPECT_EQ(sound.enabled, 1);
   EXPECT_EQ(sound.savedVolume, 80);
 
@@ -138,7 +138,10 @@ TEST_F(SoundSystemTest, ADeviceWithout3DStillPlaysAnyOtherFailureSilences) {
     Lines init, volume, shutdown;
   };
   const std::vector<Case> cases = {
-      {"21", 1, {"Init 1 44100 4 0", "Set3DFactors -1 1 -1", "Apply3D"}, {"SetVolume 60"},
+      {"21",
+       1,
+       {"Init 1 44100 4 0", "Set3DFactors -1 1 -1", "Apply3D"},
+       {"SetVolume 60"},
        {"SetVolume 0", "Stop", "Free"}},
       {"2", 0, {"Init 1 44100 4 0", "Set3DFactors -1 1 -1", "Apply3D"}, {}, {}},
   };
@@ -205,11 +208,9 @@ TEST(StaleAudioLibraryFiles, OnlyOursOfProcessesThatAreGoneAreRemoved) {
     bool removed;
   };
   const std::vector<Case> cases = {
-      {"bas" + gone + "-aB3dE9", true},     {"bas" + alive + "-aB3dE9", false},
-      {"bas" + gone + "-aB3dE", false},     {"bas" + gone + "-aB3dE9x", false},
-      {"bas" + gone + "aB3dE9", false},     {"basaB3dE9", false},
-      {"bas0" + gone + "-aB3dE9", false},   {"xbas" + gone + "-aB3dE9", false},
-      {"bas" + gone + "-aB3.E9", false},
+      {"bas" + gone + "-aB3dE9", true},   {"bas" + alive + "-aB3dE9", false}, {"bas" + gone + "-aB3dE", false},
+      {"bas" + gone + "-aB3dE9x", false}, {"bas" + gone + "aB3dE9", false},   {"basaB3dE9", false},
+      {"bas0" + gone + "-aB3dE9", false}, {"xbas" + gone + "-aB3dE9", false}, {"bas" + gone + "-aB3.E9", false},
   };
   for (const Case& c : cases) {
     std::FILE* file = std::fopen((folder.path() + "/" + c.name).c_str(), "w");

@@ -19,8 +19,8 @@ void ServedResources::Serve(const char* type, int id, std::vector<std::uint8_t> 
   bytes_[{type, id}] = std::move(bytes);
   entries_.clear();
   for (const auto& [key, data] : bytes_) {
-    entries_.push_back(EmbeddedResource{key.first.c_str(), 0, static_cast<UINT>(key.second), data.data(),
-                                        data.data() + data.size()});
+    entries_.push_back(
+        EmbeddedResource{key.first.c_str(), 0, static_cast<UINT>(key.second), data.data(), data.data() + data.size()});
   }
   table_ = {entries_.data(), entries_.size()};
 }

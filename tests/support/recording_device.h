@@ -43,8 +43,23 @@ inline std::vector<std::string> CallsFrom(const d3d8::CallLog& log, const std::s
 // drop it.
 inline std::vector<BYTE> TgaFile(int width, int height, const std::function<D3DCOLOR(int, int)>& colour,
                                  int bits = 24) {
-  std::vector<BYTE> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                            BYTE(width), BYTE(width >> 8), BYTE(height), BYTE(height >> 8), BYTE(bits),
+  std::vector<BYTE> file = {0,
+                            0,
+                            2,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            BYTE(width),
+                            BYTE(width >> 8),
+                            BYTE(height),
+                            BYTE(height >> 8),
+                            BYTE(bits),
                             BYTE(bits == 32 ? 0x28 : 0x20)};  // rows top-down, 8 alpha bits
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -59,5 +74,6 @@ inline std::vector<BYTE> TgaFile(int width, int height, const std::function<D3DC
 }
 
 inline std::vector<BYTE> SolidTga(int width, int height, D3DCOLOR argb, int bits = 24) {
-  return TgaFile(width, height, [argb](int, int) { return argb; }, bits);
+  return TgaFile(
+      width, height, [argb](int, int) { return argb; }, bits);
 }

@@ -84,7 +84,7 @@ TEST_F(TextureManagerTest, PicturesWithoutAlphaAreCompressed) {
     D3DFORMAT format;
   };
   const Case withDxt[] = {
-      {"dno.jpg", 24, D3DFMT_DXT5},    {"Bubbles.BMP", 24, D3DFMT_DXT5}, {"vod1.tga", 24, D3DFMT_X8R8G8B8},
+      {"dno.jpg", 24, D3DFMT_DXT5},      {"Bubbles.BMP", 24, D3DFMT_DXT5},  {"vod1.tga", 24, D3DFMT_X8R8G8B8},
       {"fish.TGA", 32, D3DFMT_A8R8G8B8}, {"glow.dds", 32, D3DFMT_A8R8G8B8}, {"", 24, D3DFMT_DXT5},
   };
   Start(true);
@@ -109,8 +109,8 @@ TEST_F(TextureManagerTest, ARefusedPictureIsRetriedSmallIn16Bits) {
   const TextureRef ref = Load("tank.jpg", "Texture\\", true, SolidTga(512, 512, 0xFF102030));
   EXPECT_TRUE(textures->Entry(ref.index).loaded);
   EXPECT_THAT(CallsFrom(recording().Log(), "CreateTexture"),
-              testing::IsSupersetOf({"CreateTexture(512, 512, 0, 0, 0x35545844, 1)",
-                                     "CreateTexture(256, 256, 0, 0, 0x19, 1)"}));
+              testing::IsSupersetOf(
+                  {"CreateTexture(512, 512, 0, 0, 0x35545844, 1)", "CreateTexture(256, 256, 0, 0, 0x19, 1)"}));
 }
 
 TEST_F(TextureManagerTest, AFailedPictureWarnsAndLeavesAnEntryWithoutTexture) {
@@ -121,7 +121,9 @@ TEST_F(TextureManagerTest, AFailedPictureWarnsAndLeavesAnEntryWithoutTexture) {
     const char* box;
   };
   const Case cases[] = {
-      {"broken.jpg", D3D_OK, {0xFF, 0xD8, 0xFF, 0x00, 0x01},
+      {"broken.jpg",
+       D3D_OK,
+       {0xFF, 0xD8, 0xFF, 0x00, 0x01},
        "[Warning!] Texture broken.jpg not loaded. There why some objects will be white color.\n"},
       {"big.jpg", D3DERR_OUTOFVIDEOMEMORY, SolidTga(8, 8, 0xFF000000),
        "[Warning!] Not enought video memory to load big.jpg. There why some objects will be white color.\n"},

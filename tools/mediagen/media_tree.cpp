@@ -73,7 +73,8 @@ bool GenerateMediaTree(const std::string& outDir) {
   // The big pieces are independent: build them side by side.
   const auto& species = AllFishSpecies();
   std::vector<std::future<FishAssets>> fishJobs;
-  for (const FishSpecies& s : species) fishJobs.push_back(std::async(std::launch::async, [&s] { return BuildFish(s); }));
+  for (const FishSpecies& s : species)
+    fishJobs.push_back(std::async(std::launch::async, [&s] { return BuildFish(s); }));
   auto tankJob = std::async(std::launch::async, BuildTank);
   auto soundJob = std::async(std::launch::async, [&out] { return WriteSounds(out); });
   StarfishAssets starfish = BuildStarfish();
@@ -107,7 +108,8 @@ bool GenerateMediaTree(const std::string& outDir) {
   for (const NamedImage& t : tank.textures) ok = WriteTexture(out, t.name, t.image) && ok;
 
   std::vector<V3> starts;
-  for (const TrackPath& p : paths) starts.push_back({p.points[0].position.x, p.points[0].position.y, p.points[0].position.z});
+  for (const TrackPath& p : paths)
+    starts.push_back({p.points[0].position.x, p.points[0].position.y, p.points[0].position.z});
   MapFile map = MakeAquariumMap(models, starts);
   ok = out.WriteBytes(InArchive("453", media_names::kTracks), WriteTracks(paths)) && ok;
   ok = out.WriteBytes(InArchive("453", media_names::kMap), WriteMapFile(map)) && ok;

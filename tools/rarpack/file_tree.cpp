@@ -45,7 +45,8 @@ bool AddTree(const fs::path& base, const fs::path& relative, std::optional<long 
       entries.push_back(std::move(entry));
     }
     std::vector<fs::path> children;
-    for (const fs::directory_entry& child : fs::directory_iterator(full, ec)) children.push_back(child.path().filename());
+    for (const fs::directory_entry& child : fs::directory_iterator(full, ec))
+      children.push_back(child.path().filename());
     if (ec) {
       error = full.string() + ": " + ec.message();
       return false;

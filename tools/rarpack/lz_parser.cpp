@@ -33,7 +33,7 @@ std::uint32_t LzParser::CommonLength(const std::uint8_t* a, const std::uint8_t* 
 // The best single choice at pos by the lazy parser's rough costs, from
 // the gathered candidates and the ring of `state`.
 Choice LzParser::Search(std::uint32_t pos, std::uint32_t end, const LzState& state, const Candidates& at,
-              const std::vector<std::pair<std::uint32_t, std::uint32_t>>& found) const {
+                        const std::vector<std::pair<std::uint32_t, std::uint32_t>>& found) const {
   Choice best;
   const std::uint32_t maxLength = std::min<std::uint32_t>(end - pos, 260);
   const std::uint8_t* d = history_.data();
@@ -72,21 +72,11 @@ Choice LzParser::Search(std::uint32_t pos, std::uint32_t end, const LzState& sta
 void LzParser::Apply(const Choice& c, std::uint8_t byte, LzState& state, Segment& seg) {
   LzSymbol s;
   switch (c.kind) {
-    case Choice::kLiteral:
-      s = Literal(byte);
-      break;
-    case Choice::kNew:
-      s = NewMatch(c.length, c.distance);
-      break;
-    case Choice::kOld:
-      s = OldDistanceMatch(c.slot, c.length, c.distance);
-      break;
-    case Choice::kShort:
-      s = ShortMatch(c.distance);
-      break;
-    case Choice::kLast:
-      s = RepeatLastMatch();
-      break;
+    case Choice::kLiteral: s = Literal(byte); break;
+    case Choice::kNew: s = NewMatch(c.length, c.distance); break;
+    case Choice::kOld: s = OldDistanceMatch(c.slot, c.length, c.distance); break;
+    case Choice::kShort: s = ShortMatch(c.distance); break;
+    case Choice::kLast: s = RepeatLastMatch(); break;
   }
   if (c.kind != Choice::kLiteral) state.Push(c.length, c.distance);
   seg.lz.push_back(s);
@@ -96,7 +86,7 @@ void LzParser::Apply(const Choice& c, std::uint8_t byte, LzState& state, Segment
 // Greedy coding of [start, end) with one step of lookahead: a match is
 // put off by a literal when the next position offers a better one.
 Segment LzParser::ParseLazy(std::uint32_t start, std::uint32_t end, const std::vector<Candidates>& at,
-                  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& found, LzState& state) {
+                            const std::vector<std::pair<std::uint32_t, std::uint32_t>>& found, LzState& state) {
   Segment seg;
   seg.bytes = end - start;
   seg.kind = BlockKind{false, 1};
@@ -148,10 +138,10 @@ Segment LzParser::Parse(std::uint32_t start, std::uint32_t end, LzState& state) 
     at[i].first = static_cast<std::uint32_t>(found.size());
     if (maxLength >= 3 && pos + 3 <= history_.size()) {
       finder_.ForEachCandidate(d, pos, floor_, kMaxDistance, maxLength, chainLimit_,
-                              [&](std::uint32_t distance, std::uint32_t len) {
-                                found.push_back({len, distance});
-                                return len < kNiceLength;
-                              });
+                               [&](std::uint32_t distance, std::uint32_t len) {
+                                 found.push_back({len, distance});
+                                 return len < kNiceLength;
+                               });
     }
     at[i].count = static_cast<std::uint32_t>(found.size()) - at[i].first;
     if (maxLength >= 2) at[i].pair = finder_.LastPair(d, pos);
@@ -188,8 +178,8 @@ Segment LzParser::Parse(std::uint32_t start, std::uint32_t end, LzState& state) 
 }
 
 Segment LzParser::CheapestPath(std::uint32_t start, std::uint32_t end, const std::vector<Candidates>& at,
-                     const std::vector<std::pair<std::uint32_t, std::uint32_t>>& found, const Prices& p,
-                     LzState& state) {
+                               const std::vector<std::pair<std::uint32_t, std::uint32_t>>& found, const Prices& p,
+                               LzState& state) {
   struct Node {
     std::uint32_t price = UINT32_MAX;
     std::uint32_t from = 0;
@@ -285,7 +275,8 @@ void LzParser::Learn(const Segment& seg) {
     bits += static_cast<std::uint64_t>(seg.histogram[s]) * lengths[s];
     count += seg.histogram[s];
   }
-  if (count >= 64) costs_.literal = static_cast<std::uint32_t>(std::clamp<std::uint64_t>((bits + count / 2) / count, 3, 12));
+  if (count >= 64)
+    costs_.literal = static_cast<std::uint32_t>(std::clamp<std::uint64_t>((bits + count / 2) / count, 3, 12));
   prices_ = Prices::From(lengths);
 }
 

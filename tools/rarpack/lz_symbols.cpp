@@ -21,7 +21,8 @@ constexpr bool Contiguous() {
   for (int i = 0; i + 1 < 8; ++i) {
     if (kShortDistanceBase[i + 1] != kShortDistanceBase[i] + (1 << kShortDistanceBits[i])) return false;
   }
-  return kLengthBase[27] + (1 << kLengthBits[27]) == 256 && kDistanceBase[47] + (1u << kDistanceBits[47]) == kWindowSize &&
+  return kLengthBase[27] + (1 << kLengthBits[27]) == 256 &&
+         kDistanceBase[47] + (1u << kDistanceBits[47]) == kWindowSize &&
          kShortDistanceBase[7] + (1 << kShortDistanceBits[7]) == 256;
 }
 static_assert(Contiguous());

@@ -18,8 +18,7 @@ namespace rarpack {
 using namespace rar;
 
 struct Rar20Packer::Impl {
-  explicit Impl(const PackSettings& s)
-      : settings(s), parser(history, s.chainLimit, s.optimalParsing) {}
+  explicit Impl(const PackSettings& s) : settings(s), parser(history, s.chainLimit, s.optimalParsing) {}
 
   PackSettings settings;
   std::vector<std::uint8_t> history;  // every byte fed, for matches

@@ -77,12 +77,19 @@ HRESULT DeviceBase::CheckParams(const D3DPRESENT_PARAMETERS& p) {
   if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0 || p.BackBufferWidth > 16384 || p.BackBufferHeight > 16384)
     return D3DERR_INVALIDCALL;
   switch (p.BackBufferFormat) {
-    case D3DFMT_X8R8G8B8: case D3DFMT_A8R8G8B8: case D3DFMT_R5G6B5: case D3DFMT_X1R5G5B5: case D3DFMT_A1R5G5B5: break;
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5: break;
     default: return D3DERR_INVALIDCALL;
   }
   if (p.EnableAutoDepthStencil) {
     switch (p.AutoDepthStencilFormat) {
-      case D3DFMT_D16: case D3DFMT_D24X8: case D3DFMT_D24S8: case D3DFMT_D32: break;
+      case D3DFMT_D16:
+      case D3DFMT_D24X8:
+      case D3DFMT_D24S8:
+      case D3DFMT_D32: break;
       default: return D3DERR_INVALIDCALL;
     }
   }
@@ -198,9 +205,18 @@ HRESULT DeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m
   D3DMATRIX* target = nullptr;
   std::uint32_t bit = 0;
   switch (state) {
-    case D3DTS_WORLD: target = &state_.world; bit = kDirtyWorld; break;
-    case D3DTS_VIEW: target = &state_.view; bit = kDirtyView; break;
-    case D3DTS_PROJECTION: target = &state_.projection; bit = kDirtyProjection; break;
+    case D3DTS_WORLD:
+      target = &state_.world;
+      bit = kDirtyWorld;
+      break;
+    case D3DTS_VIEW:
+      target = &state_.view;
+      bit = kDirtyView;
+      break;
+    case D3DTS_PROJECTION:
+      target = &state_.projection;
+      bit = kDirtyProjection;
+      break;
     default: return D3DERR_INVALIDCALL;
   }
   if (std::memcmp(target, matrix, sizeof(D3DMATRIX)) != 0) {

@@ -32,9 +32,9 @@ enum DirtyBits : std::uint32_t {
 struct DrawRequest {
   D3DPRIMITIVETYPE type;
   UINT primitiveCount;
-  UINT vertexCount;     // vertices (non-indexed) or indices (indexed) the primitives use
-  UINT firstVertex;     // non-indexed: first vertex; indexed: base vertex index
-  UINT firstIndex;      // indexed only
+  UINT vertexCount;  // vertices (non-indexed) or indices (indexed) the primitives use
+  UINT firstVertex;  // non-indexed: first vertex; indexed: base vertex index
+  UINT firstIndex;   // indexed only
   bool indexed;
   MemoryVertexBuffer* stream;
   MemoryIndexBuffer* indices;  // null when not indexed

@@ -9,7 +9,7 @@ namespace d3d8 {
 
 constexpr DWORD kRenderStateCount = 256;  // every D3DRS_ number is below this
 constexpr DWORD kStageCount = 8;
-constexpr DWORD kStageStateCount = 32;    // every D3DTSS_ number is below this
+constexpr DWORD kStageStateCount = 32;  // every D3DTSS_ number is below this
 constexpr DWORD kLightCount = 8;
 
 struct LightSlot {

@@ -37,9 +37,7 @@ std::vector<D3DFORMAT> PlainTextureFormats() {
   return {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4};
 }
 
-std::vector<D3DFORMAT> DxtTextureFormats() {
-  return {D3DFMT_DXT1, D3DFMT_DXT2, D3DFMT_DXT3, D3DFMT_DXT4, D3DFMT_DXT5};
-}
+std::vector<D3DFORMAT> DxtTextureFormats() { return {D3DFMT_DXT1, D3DFMT_DXT2, D3DFMT_DXT3, D3DFMT_DXT4, D3DFMT_DXT5}; }
 
 const AdapterDescription* Direct3DBase::Find(UINT adapter, D3DDEVTYPE type) const {
   if (adapter >= adapters_.size() || type != D3DDEVTYPE_HAL) return nullptr;
@@ -91,8 +89,7 @@ HRESULT Direct3DBase::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT
   if (!Contains(a->displayFormats, adapterFormat)) return D3DERR_NOTAVAILABLE;
   if (usage & D3DUSAGE_DEPTHSTENCIL)
     return resourceType == D3DRTYPE_SURFACE && Contains(a->depthFormats, checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
-  if (usage & D3DUSAGE_RENDERTARGET)
-    return Contains(a->displayFormats, checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+  if (usage & D3DUSAGE_RENDERTARGET) return Contains(a->displayFormats, checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
   if (resourceType == D3DRTYPE_TEXTURE || resourceType == D3DRTYPE_SURFACE)
     return Contains(a->textureFormats, checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
   return D3DERR_NOTAVAILABLE;

@@ -15,7 +15,7 @@ namespace d3d8 {
 struct AdapterDescription {
   std::vector<D3DDISPLAYMODE> modes;  // in the order EnumAdapterModes lists them
   D3DDISPLAYMODE desktop{1024, 768, 60, D3DFMT_X8R8G8B8};
-  bool desktopReadable = true;        // false: GetAdapterDisplayMode fails
+  bool desktopReadable = true;         // false: GetAdapterDisplayMode fails
   std::string desktopUnreadableCause;  // then: why
   D3DCAPS8 caps{};
   std::vector<D3DFORMAT> displayFormats;  // CheckDeviceType passes for these
@@ -46,8 +46,8 @@ class Direct3DBase : public RefCounted<IDirect3D8> {
                             D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) override;
   HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat, BOOL windowed,
                                      D3DMULTISAMPLE_TYPE multiSampleType) override;
-  HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                                 D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) override;
+  HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT renderTargetFormat,
+                                 D3DFORMAT depthStencilFormat) override;
 
   const std::vector<AdapterDescription>& Adapters() const { return adapters_; }
 

@@ -7,7 +7,9 @@ namespace d3d8 {
 namespace {
 
 // `a` moved `weight`/256 of the way to `b`, rounded down.
-std::uint8_t Mix(unsigned a, unsigned b, unsigned weight) { return std::uint8_t((a * (256 - weight) + b * weight) >> 8); }
+std::uint8_t Mix(unsigned a, unsigned b, unsigned weight) {
+  return std::uint8_t((a * (256 - weight) + b * weight) >> 8);
+}
 
 // The four colours of a colour block, RGBA. With `allowThreeColour` (DXT1)
 // a block whose first end point is not above the second has three colours

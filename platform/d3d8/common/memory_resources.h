@@ -58,8 +58,8 @@ class RefCounted : public Interface {
 
 // What every resource of ours carries besides its contents.
 struct ResourceCommon {
-  UINT serial = 0;             // creation number on its device, 1 first
-  std::uint32_t version = 1;   // bumped by every Unlock
+  UINT serial = 0;            // creation number on its device, 1 first
+  std::uint32_t version = 1;  // bumped by every Unlock
   int lockCount = 0;
   std::shared_ptr<ResourceObserver> observer;
   std::unique_ptr<GpuCopy> gpu;
@@ -88,7 +88,8 @@ class MemoryBuffer {
 
 class MemoryVertexBuffer final : public RefCounted<IDirect3DVertexBuffer8>, public MemoryBuffer {
  public:
-  MemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool) : MemoryBuffer(ResourceKind::kVertexBuffer, length, usage, pool), fvf_(fvf) {}
+  MemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+      : MemoryBuffer(ResourceKind::kVertexBuffer, length, usage, pool), fvf_(fvf) {}
   HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override {
     return LockBytes(offset, size, data, flags);
   }

@@ -15,8 +15,8 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#include "stb_image_resize.h"
 #include "stb_dxt.h"
+#include "stb_image_resize.h"
 #pragma GCC diagnostic pop
 
 #include "platform/d3d8/d3dx/image_decoders.h"

@@ -35,9 +35,7 @@ struct JpegError {
   std::jmp_buf jump;
 };
 
-[[noreturn]] void JpegFail(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
+[[noreturn]] void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 
 // Warnings mean damaged data the library would paper over: refused too.
 void JpegMessage(j_common_ptr info, int level) {

@@ -66,8 +66,7 @@ void PackRow(const std::uint8_t* rgba, UINT width, D3DFORMAT format, BYTE* out) 
   }
 }
 
-void CompressInSoftware(const std::uint8_t* rgba, UINT width, UINT height, D3DFORMAT format, BYTE* out,
-                        UINT pitch) {
+void CompressInSoftware(const std::uint8_t* rgba, UINT width, UINT height, D3DFORMAT format, BYTE* out, UINT pitch) {
   std::uint8_t block[64];
   UINT blockBytes = format == D3DFMT_DXT1 ? 8 : 16;
   for (UINT by = 0; by < height; by += 4) {
@@ -109,8 +108,8 @@ HRESULT FillLevel(IDirect3DDevice8* device, IDirect3DTexture8* texture, UINT lev
   return texture->UnlockRect(level);
 }
 
-HRESULT CreateTexture(IDirect3DDevice8* device, const void* data, UINT size, UINT width, UINT height,
-                      UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, D3DCOLOR colorKey,
+HRESULT CreateTexture(IDirect3DDevice8* device, const void* data, UINT size, UINT width, UINT height, UINT mipLevels,
+                      DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, D3DCOLOR colorKey,
                       D3DXIMAGE_INFO* srcInfo, IDirect3DTexture8** texture) {
   DecodedImage image;
   if (!DecodeImage(data, size, &image)) return D3DXERR_INVALIDDATA;

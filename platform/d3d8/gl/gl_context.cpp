@@ -65,7 +65,8 @@ bool GlContext::Create() {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   int major = 0, minor = 0;
   if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) {
-    NoteFailureCause(std::string("glGetString(GL_VERSION) gave ") + (version ? "\"" + std::string(version) + "\"" : "nothing"));
+    NoteFailureCause(std::string("glGetString(GL_VERSION) gave ") +
+                     (version ? "\"" + std::string(version) + "\"" : "nothing"));
     return false;
   }
   bool fbo = major >= 3 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object");
@@ -120,7 +121,10 @@ void GlContext::ProbeLimits() {
     }
     return ok;
   };
-  struct { D3DFORMAT format; GLenum gl; } depths[] = {
+  struct {
+    D3DFORMAT format;
+    GLenum gl;
+  } depths[] = {
       {D3DFMT_D16, GL_DEPTH_COMPONENT16}, {D3DFMT_D24X8, GL_DEPTH_COMPONENT24}, {D3DFMT_D32, GL_DEPTH_COMPONENT32}};
   for (auto& d : depths)
     if (complete(0, d.gl)) limits_.depthFormats.push_back(d.format);

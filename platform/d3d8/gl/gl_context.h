@@ -23,7 +23,7 @@ struct GlLimits {
   // A software rasterizer (llvmpipe, softpipe) decodes a DXT block at every
   // sample: the device then hands it the blocks decoded, as RGBA8.
   bool decodeDxt = false;
-  bool softwareRenderer = false;  // such a rasterizer: Present keeps to 30 frames a second
+  bool softwareRenderer = false;        // such a rasterizer: Present keeps to 30 frames a second
   std::vector<D3DFORMAT> depthFormats;  // those an FBO takes
   std::vector<UINT> sampleCounts;       // multisample counts an FBO takes exactly
 };

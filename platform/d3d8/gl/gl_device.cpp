@@ -4,9 +4,9 @@
 #include "platform/d3d8/device_window.h"
 #include "platform/d3d8/failure_cause.h"
 #include "platform/d3d8/frame_pacing.h"
-#include "platform/system/quit_signals.h"
 #include "platform/d3d8/gl/gl_gamma_pass.h"
 #include "platform/d3d8/gl/gl_translate.h"
+#include "platform/system/quit_signals.h"
 
 #include <SDL2/SDL.h>
 
@@ -148,7 +148,10 @@ GlDevice* GlDevice::Create(std::shared_ptr<GlContext> context, HWND window, cons
 
 GlDevice::GlDevice(std::shared_ptr<GlContext> context, HWND window, const D3DPRESENT_PARAMETERS& params,
                    const D3DCAPS8& caps)
-    : DeviceBase(params, caps), context_(std::move(context)), cache_(context_->cache), window_(window),
+    : DeviceBase(params, caps),
+      context_(std::move(context)),
+      cache_(context_->cache),
+      window_(window),
       gamma_(std::make_unique<GlGammaPass>()) {}
 
 GlDevice::~GlDevice() {
@@ -494,17 +497,16 @@ void GlDevice::ApplyRenderStates() {
   cache_.Enable(Cap::kAlphaTest, rs[D3DRS_ALPHATESTENABLE] != FALSE);
   cache_.AlphaFunc(GlCompare(rs[D3DRS_ALPHAFUNC]), float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
   cache_.Enable(Cap::kBlend, rs[D3DRS_ALPHABLENDENABLE] != FALSE);
-  cache_.BlendFunc(GlBlend(rs[D3DRS_SRCBLEND], true), GlBlend(rs[D3DRS_SRCBLEND] >= 12 ? rs[D3DRS_SRCBLEND]
-                                                                                       : rs[D3DRS_DESTBLEND],
-                                                              false));
+  cache_.BlendFunc(GlBlend(rs[D3DRS_SRCBLEND], true),
+                   GlBlend(rs[D3DRS_SRCBLEND] >= 12 ? rs[D3DRS_SRCBLEND] : rs[D3DRS_DESTBLEND], false));
   // Front faces are clockwise on screen; CCW culling removes the others.
   DWORD cull = rs[D3DRS_CULLMODE];
   cache_.Enable(Cap::kCullFace, cull == D3DCULL_CW || cull == D3DCULL_CCW);
   cache_.CullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
   cache_.ShadeModel(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
-  cache_.PolygonMode(rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT
+  cache_.PolygonMode(rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
                      : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
-                                                                : GL_FILL);
+                                                               : GL_FILL);
   float factor[4];
   ToFloats(D3DCOLOR(rs[D3DRS_TEXTUREFACTOR]), factor);
   for (int unit = 0; unit < kGlUnits; ++unit) cache_.TexEnvColor(unit, factor);
@@ -583,9 +585,13 @@ void GlDevice::ApplyLighting(bool lit, DWORD fvf) {
   cache_.Enable(Cap::kNormalize, rs[D3DRS_NORMALIZENORMALS] != FALSE);
   // The vertex colour is the diffuse (and, when asked, ambient) reflectance
   // whenever the format carries one and the colour sources say so.
-  bool vertexDiffuse = (fvf & D3DFVF_DIFFUSE) && rs[D3DRS_COLORVERTEX] && rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
-  bool vertexAmbient = (fvf & D3DFVF_DIFFUSE) && rs[D3DRS_COLORVERTEX] && rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
-  GLenum tracked = vertexDiffuse ? (vertexAmbient ? GL_AMBIENT_AND_DIFFUSE : GL_DIFFUSE) : vertexAmbient ? GL_AMBIENT : 0;
+  bool vertexDiffuse = (fvf & D3DFVF_DIFFUSE) && rs[D3DRS_COLORVERTEX] &&
+                       rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
+  bool vertexAmbient = (fvf & D3DFVF_DIFFUSE) && rs[D3DRS_COLORVERTEX] &&
+                       rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
+  GLenum tracked = vertexDiffuse   ? (vertexAmbient ? GL_AMBIENT_AND_DIFFUSE : GL_DIFFUSE)
+                   : vertexAmbient ? GL_AMBIENT
+                                   : 0;
   const D3DMATERIAL8& m = state_.material;
   float v[4];
   if (tracked != colorMaterial_) {
@@ -802,8 +808,8 @@ void GlDevice::UploadDecodedLevel(const MemoryTexture& texture, UINT level) {
   const MemoryTexture::Level& l = texture.Levels()[level];
   decodeScratch_.resize(std::size_t(l.width) * l.height * 4);
   DecodeDxtLevel(texture.Format(), texture.LevelData(level), l.pitch, l.width, l.height, decodeScratch_.data());
-  glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, GLsizei(l.width), GLsizei(l.height), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, decodeScratch_.data());
+  glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, GLsizei(l.width), GLsizei(l.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               decodeScratch_.data());
 }
 
 const BYTE* GlDevice::ScreenVertices(const DrawRequest& request, UINT* stride) {
@@ -857,7 +863,7 @@ void GlDevice::DoDraw(const DrawRequest& request) {
     const BYTE* vertices = ScreenVertices(request, &stride);
     cache_.BindArrayBuffer(0);
     arrays_ = ArrayKey{};
-      SetArrays(fvf, stride, vertices, 0);
+    SetArrays(fvf, stride, vertices, 0);
     arrays_ = ArrayKey{};  // the scratch array is rewritten every draw
     if (request.indexed) {
       BufferName(request.indices, true);

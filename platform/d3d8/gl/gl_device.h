@@ -109,7 +109,7 @@ class GlDevice final : public DeviceBase, public TextureCompressor, public Frame
   GLenum colorMaterial_ = 0;
   bool gammaIdentity_ = true;
   int swapInterval_ = -2;
-  std::unique_ptr<FramePacer> pacer_;  // made at the first present on a window
+  std::unique_ptr<FramePacer> pacer_;                  // made at the first present on a window
   FrameTarget frameTarget_ = FrameTarget::kUndecided;  // of the frame being drawn
   FrameTarget shownTarget_ = FrameTarget::kUndecided;  // of the frame shown last
   WindowDepth windowDepth_;

@@ -18,7 +18,9 @@ namespace {
 // the monitor's mode (it stretches its back buffer over the window), so
 // any of them works wherever the desktop is bigger; on a smaller one the
 // picture is shrunk, and the saver still finds the modes it needs.
-constexpr struct { UINT width, height; } kUsualSizes[] = {
+constexpr struct {
+  UINT width, height;
+} kUsualSizes[] = {
     {640, 400},   {640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 768},
     {1280, 800},  {1280, 960},  {1280, 1024}, {1360, 768},  {1366, 768},  {1440, 900},  {1600, 900},
     {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {2560, 1600}, {3840, 2160},

@@ -21,9 +21,10 @@ GLenum CapEnum(Cap cap) {
 }
 
 GLenum EnvEnum(EnvParam param) {
-  static const GLenum names[] = {GL_COMBINE_RGB,  GL_COMBINE_ALPHA, GL_SRC0_RGB,      GL_SRC1_RGB,
-                                 GL_OPERAND0_RGB, GL_OPERAND1_RGB,  GL_SRC0_ALPHA,    GL_SRC1_ALPHA,
-                                 GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_RGB_SCALE, GL_ALPHA_SCALE, GL_TEXTURE_ENV_MODE};
+  static const GLenum names[] = {GL_COMBINE_RGB,     GL_COMBINE_ALPHA,  GL_SRC0_RGB,   GL_SRC1_RGB,
+                                 GL_OPERAND0_RGB,    GL_OPERAND1_RGB,   GL_SRC0_ALPHA, GL_SRC1_ALPHA,
+                                 GL_OPERAND0_ALPHA,  GL_OPERAND1_ALPHA, GL_RGB_SCALE,  GL_ALPHA_SCALE,
+                                 GL_TEXTURE_ENV_MODE};
   return names[int(param)];
 }
 
@@ -235,7 +236,11 @@ void GlStateCache::BindDrawFramebuffer(GLuint name) {
 }
 
 void GlStateCache::Material(GLenum pname, const float* values, int count) {
-  int slot = pname == GL_AMBIENT ? 0 : pname == GL_DIFFUSE ? 1 : pname == GL_SPECULAR ? 2 : pname == GL_EMISSION ? 3 : 4;
+  int slot = pname == GL_AMBIENT    ? 0
+             : pname == GL_DIFFUSE  ? 1
+             : pname == GL_SPECULAR ? 2
+             : pname == GL_EMISSION ? 3
+                                    : 4;
   if (Same(values, k_.material[slot], count)) return;
   std::memcpy(k_.material[slot], values, sizeof(float) * count);
   ++glCalls;
@@ -244,10 +249,10 @@ void GlStateCache::Material(GLenum pname, const float* values, int count) {
 
 void GlStateCache::Light(int light, GLenum pname, const float* values, int count) {
   LightParams& known = k_.lights[light];
-  float* slot = pname == GL_AMBIENT ? known.ambient
-              : pname == GL_DIFFUSE ? known.diffuse
-              : pname == GL_SPECULAR ? known.specular
-                                     : known.position;
+  float* slot = pname == GL_AMBIENT    ? known.ambient
+                : pname == GL_DIFFUSE  ? known.diffuse
+                : pname == GL_SPECULAR ? known.specular
+                                       : known.position;
   // A position depends on the modelview in force when it is given, so the
   // caller only sets it right after loading the view, and always.
   if (pname != GL_POSITION && Same(values, slot, count)) return;

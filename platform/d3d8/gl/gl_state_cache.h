@@ -16,16 +16,38 @@ constexpr int kGlUnits = 8;
 constexpr int kGlLights = 8;
 
 enum class Cap : std::uint8_t {
-  kDepthTest, kBlend, kAlphaTest, kCullFace, kLighting, kNormalize, kColorMaterial, kScissorTest, kFog, kDither,
-  kLight0, kCount = kLight0 + kGlLights,
+  kDepthTest,
+  kBlend,
+  kAlphaTest,
+  kCullFace,
+  kLighting,
+  kNormalize,
+  kColorMaterial,
+  kScissorTest,
+  kFog,
+  kDither,
+  kLight0,
+  kCount = kLight0 + kGlLights,
 };
 
 enum class ClientArray : std::uint8_t { kVertex, kNormal, kColor, kTexCoord0, kCount = kTexCoord0 + kGlUnits };
 
 // Texture-environment parameters of one unit, in a fixed order.
 enum class EnvParam : std::uint8_t {
-  kCombineRgb, kCombineAlpha, kSource0Rgb, kSource1Rgb, kOperand0Rgb, kOperand1Rgb, kSource0Alpha, kSource1Alpha,
-  kOperand0Alpha, kOperand1Alpha, kRgbScale, kAlphaScale, kMode, kCount,
+  kCombineRgb,
+  kCombineAlpha,
+  kSource0Rgb,
+  kSource1Rgb,
+  kOperand0Rgb,
+  kOperand1Rgb,
+  kSource0Alpha,
+  kSource1Alpha,
+  kOperand0Alpha,
+  kOperand1Alpha,
+  kRgbScale,
+  kAlphaScale,
+  kMode,
+  kCount,
 };
 
 class GlStateCache {

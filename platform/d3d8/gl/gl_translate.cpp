@@ -27,7 +27,8 @@ GLenum GlBlend(DWORD d3dBlend, bool source) {
     case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
     case 9: return GL_DST_COLOR;             // DESTCOLOR
     case 10: return GL_ONE_MINUS_DST_COLOR;  // INVDESTCOLOR
-    case 11: return GL_SRC_ALPHA_SATURATE;   // SRCALPHASAT
+    case 11:
+      return GL_SRC_ALPHA_SATURATE;  // SRCALPHASAT
     // BOTHSRCALPHA and BOTHINVSRCALPHA set both factors from the source one.
     case 12: return source ? GL_SRC_ALPHA : GL_ONE_MINUS_SRC_ALPHA;
     case 13: return source ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
@@ -95,8 +96,12 @@ void Argument(DWORD arg, bool alpha, GLint* source, GLint* operand) {
 }  // namespace
 
 GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha) {
-  GlCombine c{GL_MODULATE, GL_PREVIOUS, alpha ? GL_SRC_ALPHA : GL_SRC_COLOR, GL_PREVIOUS,
-              alpha ? GL_SRC_ALPHA : GL_SRC_COLOR, 1};
+  GlCombine c{GL_MODULATE,
+              GL_PREVIOUS,
+              alpha ? GL_SRC_ALPHA : GL_SRC_COLOR,
+              GL_PREVIOUS,
+              alpha ? GL_SRC_ALPHA : GL_SRC_COLOR,
+              1};
   switch (op) {
     case D3DTOP_DISABLE: c.mode = GL_REPLACE; return c;
     case D3DTOP_SELECTARG2: arg1 = arg2; [[fallthrough]];
@@ -104,9 +109,9 @@ GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha) {
     case D3DTOP_MODULATE2X: c.scale = 2; break;
     case D3DTOP_MODULATE4X: c.scale = 4; break;
     case D3DTOP_ADD: c.mode = GL_ADD; break;
-    case 8: c.mode = GL_ADD_SIGNED; break;   // ADDSIGNED
-    case 10: c.mode = GL_SUBTRACT; break;    // SUBTRACT
-    default: break;                          // MODULATE and what we do not know
+    case 8: c.mode = GL_ADD_SIGNED; break;  // ADDSIGNED
+    case 10: c.mode = GL_SUBTRACT; break;   // SUBTRACT
+    default: break;                         // MODULATE and what we do not know
   }
   Argument(arg1, alpha, &c.source0, &c.operand0);
   Argument(arg2, alpha, &c.source1, &c.operand1);

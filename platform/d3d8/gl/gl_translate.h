@@ -21,10 +21,10 @@ bool GlFormatOf(D3DFORMAT format, GlTextureFormat* out);
 
 // One half (colour or alpha) of a texture stage as GL_COMBINE sets it.
 struct GlCombine {
-  GLint mode;              // GL_REPLACE, GL_MODULATE, GL_ADD, ...
+  GLint mode;  // GL_REPLACE, GL_MODULATE, GL_ADD, ...
   GLint source0, operand0;
   GLint source1, operand1;
-  GLint scale;             // 1, 2 or 4
+  GLint scale;  // 1, 2 or 4
 };
 // `op` with `arg1` and `arg2` (D3DTA_ values with their modifiers);
 // `alpha` chooses the alpha operands. DISABLE passes the previous value on.

@@ -5,6 +5,8 @@
 
 namespace d3d8 {
 
+// The name tables below are packed by hand, several cases a line.
+// clang-format off
 #define D3D8_NAME(n) \
   case n: return #n;
 

@@ -15,15 +15,24 @@
 namespace d3d8 {
 
 enum class Call : std::uint8_t {
-  // device: kTestCooperativeLevel ... kDrawIndexedPrimitive
+// device: kTestCooperativeLevel ... kDrawIndexedPrimitive
 #define OCELOFT_D3D8_CALL(result, name, parameters, arguments) k##name,
   OCELOFT_D3D8_DEVICE_OPERATIONS(OCELOFT_D3D8_CALL)
 #undef OCELOFT_D3D8_CALL
   // resources made by the device
-  kLock, kUnlock,
+  kLock,
+  kUnlock,
   // Direct3D object
-  kGetAdapterCount, kGetAdapterModeCount, kEnumAdapterModes, kGetAdapterDisplayMode, kGetAdapterCaps,
-  kCheckDeviceType, kCheckDeviceFormat, kCheckDeviceMultiSampleType, kCheckDepthStencilMatch, kCreateDevice,
+  kGetAdapterCount,
+  kGetAdapterModeCount,
+  kEnumAdapterModes,
+  kGetAdapterDisplayMode,
+  kGetAdapterCaps,
+  kCheckDeviceType,
+  kCheckDeviceFormat,
+  kCheckDeviceMultiSampleType,
+  kCheckDepthStencilMatch,
+  kCreateDevice,
 };
 
 constexpr UINT kNoPayload = 0xFFFFFFFFu;

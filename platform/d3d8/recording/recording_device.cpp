@@ -249,8 +249,8 @@ HRESULT RecordingDirect3D::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type,
   c.arg[2] = adapterFormat;
   c.arg[3] = renderTargetFormat;
   c.arg[4] = depthStencilFormat;
-  return c.result =
-             Direct3DBase::CheckDepthStencilMatch(adapter, type, adapterFormat, renderTargetFormat, depthStencilFormat);
+  return c.result = Direct3DBase::CheckDepthStencilMatch(adapter, type, adapterFormat, renderTargetFormat,
+                                                         depthStencilFormat);
 }
 
 HRESULT RecordingDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,

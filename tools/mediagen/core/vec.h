@@ -19,9 +19,24 @@ struct V3 {
   V3 operator-() const { return {-x, -y, -z}; }
   V3 operator*(float s) const { return {x * s, y * s, z * s}; }
   V3 operator/(float s) const { return {x / s, y / s, z / s}; }
-  V3& operator+=(V3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  V3& operator-=(V3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  V3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+  V3& operator+=(V3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  V3& operator-=(V3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  V3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
 };
 
 inline float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -54,10 +69,8 @@ inline Quat AxisAngle(V3 axis, float radians) {
 
 // q1 then q2, in the row-vector sense: v * M(QuatMul(q1, q2)) = (v * M(q1)) * M(q2).
 inline Quat QuatMul(Quat a, Quat b) {
-  return {b.w * a.x + b.x * a.w + b.y * a.z - b.z * a.y,
-          b.w * a.y - b.x * a.z + b.y * a.w + b.z * a.x,
-          b.w * a.z + b.x * a.y - b.y * a.x + b.z * a.w,
-          b.w * a.w - b.x * a.x - b.y * a.y - b.z * a.z};
+  return {b.w * a.x + b.x * a.w + b.y * a.z - b.z * a.y, b.w * a.y - b.x * a.z + b.y * a.w + b.z * a.x,
+          b.w * a.z + b.x * a.y - b.y * a.x + b.z * a.w, b.w * a.w - b.x * a.x - b.y * a.y - b.z * a.z};
 }
 
 // The rotation of a quaternion applied to a row vector, the same matrix the

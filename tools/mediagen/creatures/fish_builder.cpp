@@ -30,9 +30,25 @@ float Profile(const std::array<float, 7>& v, float x) {
 // The skeleton: a head and seven spine bones from the nose back, three in
 // the tail and seven in the fins.
 enum BoneId {
-  kHead = 0, kSpine1, kSpine2, kSpine3, kSpine4, kSpine5, kSpine6, kSpine7,
-  kCaudalBase, kCaudalUpper, kCaudalLower, kDorsalFront, kDorsalRear, kAnalBone,
-  kPectoralLeft, kPectoralRight, kPelvicLeft, kPelvicRight, kBoneCount
+  kHead = 0,
+  kSpine1,
+  kSpine2,
+  kSpine3,
+  kSpine4,
+  kSpine5,
+  kSpine6,
+  kSpine7,
+  kCaudalBase,
+  kCaudalUpper,
+  kCaudalLower,
+  kDorsalFront,
+  kDorsalRear,
+  kAnalBone,
+  kPectoralLeft,
+  kPectoralRight,
+  kPelvicLeft,
+  kPelvicRight,
+  kBoneCount
 };
 constexpr float kJoint[9] = {0.20f, 0.08f, -0.04f, -0.15f, -0.25f, -0.34f, -0.42f, -0.48f, -0.5f};
 
@@ -127,9 +143,10 @@ struct Builder {
 
   void MakeSkeleton() {
     auto& bones = out.model.bones;
-    const char* names[kBoneCount] = {"Head", "Spine1", "Spine2", "Spine3", "Spine4", "Spine5", "Spine6", "Spine7",
-                                     "CaudalBase", "CaudalUpper", "CaudalLower", "DorsalFront", "DorsalRear",
-                                     "Anal", "PectoralLeft", "PectoralRight", "PelvicLeft", "PelvicRight"};
+    const char* names[kBoneCount] = {"Head",          "Spine1",      "Spine2",     "Spine3",     "Spine4",
+                                     "Spine5",        "Spine6",      "Spine7",     "CaudalBase", "CaudalUpper",
+                                     "CaudalLower",   "DorsalFront", "DorsalRear", "Anal",       "PectoralLeft",
+                                     "PectoralRight", "PelvicLeft",  "PelvicRight"};
     bones.resize(kBoneCount);
     for (int k = 0; k < kBoneCount; ++k) bones[k].name = names[k];
     for (int k = 0; k <= kCaudalBase; ++k) {
@@ -284,13 +301,17 @@ struct Builder {
     auto flat = [](Point2 q, float) { return V3{q.first, q.second, 0}; };
     if (s.dorsal.present()) {
       float mid = Mix(s.dorsal.baseFrom, s.dorsal.baseTo, 0.5f);
-      Sheet(FinBase(s, s.dorsal, FinKind::Dorsal), s.dorsal.tip, 3,
-            [&](Point2 q, float f) { return f < 0.2f ? SpineBoneAt(q.first) : (q.first > mid ? kDorsalFront : kDorsalRear); },
-            flat, sideUv);
+      Sheet(
+          FinBase(s, s.dorsal, FinKind::Dorsal), s.dorsal.tip, 3,
+          [&](Point2 q, float f) {
+            return f < 0.2f ? SpineBoneAt(q.first) : (q.first > mid ? kDorsalFront : kDorsalRear);
+          },
+          flat, sideUv);
     }
     if (s.anal.present()) {
-      Sheet(FinBase(s, s.anal, FinKind::Anal), s.anal.tip, 3,
-            [&](Point2 q, float f) { return f < 0.2f ? SpineBoneAt(q.first) : int(kAnalBone); }, flat, sideUv);
+      Sheet(
+          FinBase(s, s.anal, FinKind::Anal), s.anal.tip, 3,
+          [&](Point2 q, float f) { return f < 0.2f ? SpineBoneAt(q.first) : int(kAnalBone); }, flat, sideUv);
     }
     float centre = BodyCentre(s, -0.5f);
     auto tailBone = [&](Point2 q, float f) {
@@ -305,8 +326,12 @@ struct Builder {
       // Two tails splayed apart like an open book seen from above.
       for (int side = 0; side < 2; ++side) {
         float sign = side == 0 ? 1.0f : -1.0f;
-        Sheet(base, s.caudal.tip, 4, tailBone,
-              [&](Point2 q, float) { return V3{q.first, q.second, sign * 0.45f * (-0.5f - q.first)}; }, sideUv);
+        Sheet(
+            base, s.caudal.tip, 4, tailBone,
+            [&](Point2 q, float) {
+              return V3{q.first, q.second, sign * 0.45f * (-0.5f - q.first)};
+            },
+            sideUv);
       }
     }
   }
@@ -326,15 +351,17 @@ struct Builder {
         float f = static_cast<float>(i) / (n - 1);
         base.push_back({0, (f - 0.5f) * wid * 0.4f});
         float spread = s.spinyPectoral ? 1.6f : 1.0f;
-        float reach = s.spinyPectoral ? len * (0.75f + 0.25f * std::sin(f * kPi)) : len * (0.55f + 0.45f * std::sin(f * kPi));
+        float reach = s.spinyPectoral ? len * (0.75f + 0.25f * std::sin(f * kPi))
+                                      : len * (0.55f + 0.45f * std::sin(f * kPi));
         tip.push_back({reach, (f - 0.5f) * wid * spread});
       }
       auto place = [&](Point2 q, float) { return root + back * q.first + up * q.second; };
       auto uv = [&](Point2, int i, float f) {
         return Uv{0.02f + 0.46f * f, kPairedTop + 0.01f + 0.18f * static_cast<float>(i) / (n - 1)};
       };
-      Sheet(base, tip, 3, [&](Point2, float f) { return f < 0.15f ? SpineBoneAt(root.x) : kPectoralLeft + side; },
-            place, uv);
+      Sheet(
+          base, tip, 3, [&](Point2, float f) { return f < 0.15f ? SpineBoneAt(root.x) : kPectoralLeft + side; }, place,
+          uv);
       if (s.pelvicLength > 0) {
         V3 proot = PelvicRoot(sign);
         V3 pback = Normalize(V3{-1, -0.9f, sign * 0.35f});
@@ -345,9 +372,12 @@ struct Builder {
           pb.push_back({0, (f - 0.5f) * 0.02f});
           pt.push_back({s.pelvicLength * (0.6f + 0.4f * std::sin(f * kPi)), (f - 0.5f) * s.pelvicLength * 0.5f});
         }
-        Sheet(pb, pt, 2, [&](Point2, float f) { return f < 0.2f ? SpineBoneAt(proot.x) : kPelvicLeft + side; },
-              [&](Point2 q, float) { return proot + pback * q.first + side3 * q.second; },
-              [&](Point2, int i, float f) { return Uv{0.52f + 0.46f * f, kPairedTop + 0.01f + 0.18f * i / 3.0f}; });
+        Sheet(
+            pb, pt, 2, [&](Point2, float f) { return f < 0.2f ? SpineBoneAt(proot.x) : kPelvicLeft + side; },
+            [&](Point2 q, float) { return proot + pback * q.first + side3 * q.second; },
+            [&](Point2, int i, float f) {
+              return Uv{0.52f + 0.46f * f, kPairedTop + 0.01f + 0.18f * i / 3.0f};
+            });
       }
     }
   }
@@ -420,10 +450,13 @@ struct Builder {
     };
     std::vector<FinArea> fins;
     if (s.dorsal.present())
-      fins.push_back({FinKind::Dorsal, FinPolygon(FinBase(s, s.dorsal, FinKind::Dorsal), s.dorsal.tip), s.dorsal.tip, s.dorsal.alpha});
+      fins.push_back({FinKind::Dorsal, FinPolygon(FinBase(s, s.dorsal, FinKind::Dorsal), s.dorsal.tip), s.dorsal.tip,
+                      s.dorsal.alpha});
     if (s.anal.present())
-      fins.push_back({FinKind::Anal, FinPolygon(FinBase(s, s.anal, FinKind::Anal), s.anal.tip), s.anal.tip, s.anal.alpha});
-    fins.push_back({FinKind::Caudal, FinPolygon(FinBase(s, s.caudal, FinKind::Caudal), s.caudal.tip), s.caudal.tip, s.caudal.alpha});
+      fins.push_back(
+          {FinKind::Anal, FinPolygon(FinBase(s, s.anal, FinKind::Anal), s.anal.tip), s.anal.tip, s.anal.alpha});
+    fins.push_back({FinKind::Caudal, FinPolygon(FinBase(s, s.caudal, FinKind::Caudal), s.caudal.tip), s.caudal.tip,
+                    s.caudal.alpha});
 
     int mainRows = static_cast<int>(n * 0.79f);
     for (int py = 0; py < n; ++py) {

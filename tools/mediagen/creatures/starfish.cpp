@@ -79,7 +79,8 @@ StarfishAssets BuildStarfish() {
     for (int k = 0; k < kArmBones; ++k) {
       float r = kArmLength * (k + 0.6f) / (kArmBones + 0.6f);
       std::uint32_t parent = k == 0 ? 0u : static_cast<std::uint32_t>(m.bones.size() - 1);
-      m.bones.push_back({"Arm" + std::to_string(a + 1) + "_" + std::to_string(k + 1), parent,
+      m.bones.push_back({"Arm" + std::to_string(a + 1) + "_" + std::to_string(k + 1),
+                         parent,
                          {r * std::cos(ang), kHeight * 0.4f * (1 - r), r * std::sin(ang)}});
     }
   }

@@ -93,7 +93,8 @@ struct Gallery {
     p.SwapEffect = D3DSWAPEFFECT_DISCARD;
     p.EnableAutoDepthStencil = TRUE;
     p.AutoDepthStencilFormat = D3DFMT_D24X8;
-    if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device) != D3D_OK) return false;
+    if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device) != D3D_OK)
+      return false;
     g_vertexBufferPool.BindDevice(device, 0);
     g_textureManager.InitTextureDevice(d3d, device, D3DFMT_X8R8G8B8, 0);
     ApplyAquariumDeviceState(device, CameraProjectionMatrix());
@@ -123,7 +124,8 @@ struct Gallery {
         *s = count;
         return found;
       });
-      if (media453.Extract(media_names::kMeshFolder + type.animName, &data, &size)) m->LoadAnimation(nullptr, data, size);
+      if (media453.Extract(media_names::kMeshFolder + type.animName, &data, &size))
+        m->LoadAnimation(nullptr, data, size);
       models.push_back(m);
     }
     return true;

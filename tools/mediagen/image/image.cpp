@@ -53,8 +53,10 @@ void Image::FillDisc(float cx, float cy, float radius, Rgba c, float softness) {
 
 void Image::FillCapsule(float x0, float y0, float x1, float y1, float radius, Rgba c, float softness) {
   float pad = radius + softness + 1;
-  int xa = static_cast<int>(std::floor(std::min(x0, x1) - pad)), xb = static_cast<int>(std::ceil(std::max(x0, x1) + pad));
-  int ya = static_cast<int>(std::floor(std::min(y0, y1) - pad)), yb = static_cast<int>(std::ceil(std::max(y0, y1) + pad));
+  int xa = static_cast<int>(std::floor(std::min(x0, x1) - pad)),
+      xb = static_cast<int>(std::ceil(std::max(x0, x1) + pad));
+  int ya = static_cast<int>(std::floor(std::min(y0, y1) - pad)),
+      yb = static_cast<int>(std::ceil(std::max(y0, y1) + pad));
   float dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
   for (int y = std::max(ya, 0); y <= std::min(yb, height_ - 1); ++y) {
     for (int x = std::max(xa, 0); x <= std::min(xb, width_ - 1); ++x) {
@@ -78,7 +80,8 @@ Image Image::Resized(int width, int height) const {
       float sx0 = static_cast<float>(x) * width_ / width, sx1 = static_cast<float>(x + 1) * width_ / width;
       if (sx1 - sx0 <= 1.0f || sy1 - sy0 <= 1.0f) {
         float u = (x + 0.5f) / width, v = (y + 0.5f) / height;
-        float fx = std::clamp(u * width_ - 0.5f, 0.0f, width_ - 1.0f), fy = std::clamp(v * height_ - 0.5f, 0.0f, height_ - 1.0f);
+        float fx = std::clamp(u * width_ - 0.5f, 0.0f, width_ - 1.0f),
+              fy = std::clamp(v * height_ - 0.5f, 0.0f, height_ - 1.0f);
         int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
         float tx = fx - ix, ty = fy - iy;
         out.At(x, y) = MixColour(MixColour(Fetch(ix, iy), Fetch(ix + 1, iy), tx),
@@ -90,7 +93,10 @@ Image Image::Resized(int width, int height) const {
       for (int sy = static_cast<int>(sy0); sy < static_cast<int>(std::ceil(sy1)) && sy < height_; ++sy) {
         for (int sx = static_cast<int>(sx0); sx < static_cast<int>(std::ceil(sx1)) && sx < width_; ++sx) {
           const Rgba& p = At(sx, sy);
-          sum.r += p.r; sum.g += p.g; sum.b += p.b; sum.a += p.a;
+          sum.r += p.r;
+          sum.g += p.g;
+          sum.b += p.b;
+          sum.a += p.a;
           ++n;
         }
       }
@@ -110,7 +116,10 @@ Image Image::BoxBlurred(int radius) const {
         Rgba s{0, 0, 0, 0};
         for (int k = -radius; k <= radius; ++k) {
           const Rgba& p = pass == 0 ? src.Fetch(x + k, y) : src.Fetch(x, y + k);
-          s.r += p.r; s.g += p.g; s.b += p.b; s.a += p.a;
+          s.r += p.r;
+          s.g += p.g;
+          s.b += p.b;
+          s.a += p.a;
         }
         float n = 2.0f * radius + 1;
         dst.At(x, y) = {s.r / n, s.g / n, s.b / n, s.a / n};

@@ -31,7 +31,8 @@ bool WriteBmp(const Image& image, const std::string& path) {
 bool WritePng(const Image& image, const std::string& path, bool alpha) {
   int channels = alpha ? 4 : 3;
   auto bytes = image.Bytes(channels);
-  return stbi_write_png(path.c_str(), image.width(), image.height(), channels, bytes.data(), image.width() * channels) != 0;
+  return stbi_write_png(path.c_str(), image.width(), image.height(), channels, bytes.data(),
+                        image.width() * channels) != 0;
 }
 
 namespace {

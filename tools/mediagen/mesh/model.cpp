@@ -52,7 +52,8 @@ std::uint32_t ObjectBuilder::UvIndex(std::uint32_t position, int set, Uv uv) {
   if (static_cast<int>(sets.size()) <= set) sets.resize(set + 1);
   auto& pairs = sets[set];
   for (std::size_t i = 0; i < pairs.size(); ++i)
-    if (std::abs(pairs[i].u - uv.u) < 1e-6f && std::abs(pairs[i].v - uv.v) < 1e-6f) return static_cast<std::uint32_t>(i);
+    if (std::abs(pairs[i].u - uv.u) < 1e-6f && std::abs(pairs[i].v - uv.v) < 1e-6f)
+      return static_cast<std::uint32_t>(i);
   pairs.push_back(uv);
   return static_cast<std::uint32_t>(pairs.size() - 1);
 }

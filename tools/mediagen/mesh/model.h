@@ -72,7 +72,7 @@ struct Key {
 };
 
 struct Animation {
-  std::uint32_t length = 0, step = 0;  // ticks; key k lies at k * step
+  std::uint32_t length = 0, step = 0;    // ticks; key k lies at k * step
   std::vector<std::vector<Key>> tracks;  // tracks[bone][key]
 };
 

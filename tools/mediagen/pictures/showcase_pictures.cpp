@@ -12,7 +12,8 @@ namespace mediagen {
 namespace {
 
 // Text with a soft glow behind it.
-void GlowText(Image& img, const std::string& text, float cx, float y, float height, float weight, Rgba core, Rgba glow) {
+void GlowText(Image& img, const std::string& text, float cx, float y, float height, float weight, Rgba core,
+              Rgba glow) {
   float w = StrokeTextWidth(text, height, 0.3f);
   Image layer(img.width(), img.height(), {0, 0, 0, 1});
   DrawStrokeText(layer, text, cx - w / 2, y, height, weight, {1, 1, 1, 1}, 0.3f);

@@ -19,7 +19,9 @@ void OnPath(const TrackPath& path, float f, V3& at, float& yawDeg, float& pitchD
   float local = s - seg;
   const TrackPoint* q = &path.points[3 * seg];
   // The curve runs from t = 1 at the segment's first point to t = 0.
-  auto point = [&](float t) { return ToV3(BezierPoint(t, q[0].position, q[1].position, q[2].position, q[3].position)); };
+  auto point = [&](float t) {
+    return ToV3(BezierPoint(t, q[0].position, q[1].position, q[2].position, q[3].position));
+  };
   at = point(1 - local);
   V3 ahead = point(std::max(0.0f, 1 - local - 0.02f)) - point(std::min(1.0f, 1 - local + 0.02f));
   yawDeg = std::atan2(ahead.z, ahead.x) / kDegToRad;
@@ -31,7 +33,8 @@ void OnPath(const TrackPath& path, float f, V3& at, float& yawDeg, float& pitchD
 Image RenderAquarium(const AquariumParts& parts, int width, int height, float moment) {
   PreviewRenderer r(width, height, Hex(0x003700));
   for (const NamedImage& t : parts.tank->textures) r.AddTexture(t.name, &t.image);
-  for (std::size_t i = 0; i < parts.fish->size(); ++i) r.AddTexture((*parts.fishTextures)[i], &(*parts.fish)[i].texture);
+  for (std::size_t i = 0; i < parts.fish->size(); ++i)
+    r.AddTexture((*parts.fishTextures)[i], &(*parts.fish)[i].texture);
   r.AddTexture(std::string(kStarfishName) + ".jpg", &parts.starfish->texture);
   PreviewCamera camera;
   for (std::size_t i = 0; i < parts.fish->size(); ++i) {

@@ -170,7 +170,8 @@ void PreviewRenderer::Draw(const Model& model, float animTime, const Placement& 
               float depth = w0 * vs[0].depth + w1 * vs[1].depth + w2 * vs[2].depth;
               std::size_t di = static_cast<std::size_t>(py) * v.w + px;
               if (depth >= depth_[di]) continue;
-              Uv uv{w0 * vs[0].uv0.u + w1 * vs[1].uv0.u + w2 * vs[2].uv0.u, w0 * vs[0].uv0.v + w1 * vs[1].uv0.v + w2 * vs[2].uv0.v};
+              Uv uv{w0 * vs[0].uv0.u + w1 * vs[1].uv0.u + w2 * vs[2].uv0.u,
+                    w0 * vs[0].uv0.v + w1 * vs[1].uv0.v + w2 * vs[2].uv0.v};
               Rgba c = tex ? tex->Sample(uv.u, uv.v) : Rgba{1, 1, 1, 1};
               if (pass == 1 && c.a * 255 < static_cast<float>(alphaRef)) continue;
               if (lit) {
@@ -186,7 +187,8 @@ void PreviewRenderer::Draw(const Model& model, float animTime, const Placement& 
                   c = {c.r + s, c.g + s, c.b + s, c.a};
                 }
               } else if (light) {
-                Uv uv1{w0 * vs[0].uv1.u + w1 * vs[1].uv1.u + w2 * vs[2].uv1.u, w0 * vs[0].uv1.v + w1 * vs[1].uv1.v + w2 * vs[2].uv1.v};
+                Uv uv1{w0 * vs[0].uv1.u + w1 * vs[1].uv1.u + w2 * vs[2].uv1.u,
+                       w0 * vs[0].uv1.v + w1 * vs[1].uv1.v + w2 * vs[2].uv1.v};
                 Rgba l = light->Sample(uv1.u, uv1.v);
                 c = {c.r * l.r * 2, c.g * l.g * 2, c.b * l.b * 2, c.a};
               }

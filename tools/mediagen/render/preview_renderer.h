@@ -21,7 +21,7 @@ struct PreviewCamera {
 };
 
 struct Placement {
-  V3 position;      // where the model's bounds centre goes
+  V3 position;       // where the model's bounds centre goes
   float height = 0;  // scale so the bounds are this tall (0: keep the size)
   float yawDeg = 0;  // heading, from +X towards +Z
   float pitchDeg = 0;

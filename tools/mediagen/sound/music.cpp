@@ -18,7 +18,7 @@ namespace mediagen {
 namespace {
 
 struct Chord {
-  int root = 38;            // MIDI pitch of the root, bass register
+  int root = 38;           // MIDI pitch of the root, bass register
   std::vector<int> tones;  // intervals above the root
 };
 
@@ -184,8 +184,8 @@ Score Compose(const Piece& piece) {
           const int step = e <= eighths / 2 ? e : eighths - e;
           const int p = arp[std::min<std::size_t>(step, arp.size() - 1)];
           const float pan = 0.5f * std::sin(e * 0.8f + static_cast<float>(b));
-          score.notes.push_back({t0 + e * beat / 2, beat / 2, p, s.harp * (e % 2 == 0 ? 1.0f : 0.75f),
-                                 Instrument::Harp, pan});
+          score.notes.push_back(
+              {t0 + e * beat / 2, beat / 2, p, s.harp * (e % 2 == 0 ? 1.0f : 0.75f), Instrument::Harp, pan});
         }
       }
     }
@@ -208,9 +208,11 @@ Score Compose(const Piece& piece) {
 // The second track, the loop: G major in three, 76 beats a minute.
 Piece LoopPiece() {
   Piece p{76, 3, {}, 468};
-  const char* a = "d5 2 b4 1 | g5 2 f#5 1 | e5 1.5 d5 .5 c5 1 | a4 3 | b4 2 d5 1 | g5 1 a5 1 b5 1 | c6 1.5 b5 .5 a5 1 | f#5 3";
-  const char* a2 = "d5 1 e5 .5 d5 .5 b4 1 | g5 1.5 a5 .5 f#5 1 | e5 .5 f#5 .5 e5 1 c5 1 | a4 2 b4 .5 c5 .5 | "
-                   "d5 1 b4 1 d5 1 | g5 1 b5 1 a5 .5 g5 .5 | e5 1 c6 1 f#5 1 | g5 3";
+  const char* a =
+      "d5 2 b4 1 | g5 2 f#5 1 | e5 1.5 d5 .5 c5 1 | a4 3 | b4 2 d5 1 | g5 1 a5 1 b5 1 | c6 1.5 b5 .5 a5 1 | f#5 3";
+  const char* a2 =
+      "d5 1 e5 .5 d5 .5 b4 1 | g5 1.5 a5 .5 f#5 1 | e5 .5 f#5 .5 e5 1 c5 1 | a4 2 b4 .5 c5 .5 | "
+      "d5 1 b4 1 d5 1 | g5 1 b5 1 a5 .5 g5 .5 | e5 1 c6 1 f#5 1 | g5 3";
   const char* b = "b4 2 e5 1 | d5 2 b4 1 | c5 2 e5 1 | d5 3 | c5 2 a4 1 | b4 2 g4 1 | e4 1 g4 1 c5 1 | a4 2 f#4 1";
   const char* chordsA = "G Em7 Cmaj7 D G Em7 Am7 D";
   const char* chordsA2 = "G Em7 Cmaj7 D G Em7 Am7,D7 G";
@@ -231,12 +233,16 @@ Piece LoopPiece() {
 // The first track: D major in four, 70 beats a minute.
 Piece IntroPiece() {
   Piece p{70, 4, {}, 475};
-  const char* a = "f#5 2 e5 1 d5 1 | a5 3 f#5 1 | g5 1.5 f#5 .5 e5 1 d5 1 | e5 4 | f#5 2 e5 1 d5 1 | b5 2 a5 1 f#5 1 | "
-                  "g5 1 f#5 1 e5 1 c#5 1 | d5 4";
-  const char* a2 = "f#5 1 a5 .5 f#5 .5 e5 1 d5 1 | a5 2 b5 .5 a5 .5 f#5 1 | g5 1 b5 .5 a5 .5 g5 1 f#5 .5 e5 .5 | "
-                   "e5 2 c#5 1 e5 1 | f#5 1 a5 .5 f#5 .5 e5 1 d5 1 | b5 1.5 c#6 .5 d6 1 b5 1 | a5 1 f#5 1 g5 .5 f#5 .5 e5 1 | d5 3 r 1";
-  const char* b = "b4 2 d5 1 f#5 1 | e5 3 c#5 1 | d5 2 b4 1 g4 1 | f#4 4 | b4 2 d5 1 g5 1 | a5 3 f#5 1 | "
-                  "g5 2 f#5 1 e5 1 | e5 3 c#5 1";
+  const char* a =
+      "f#5 2 e5 1 d5 1 | a5 3 f#5 1 | g5 1.5 f#5 .5 e5 1 d5 1 | e5 4 | f#5 2 e5 1 d5 1 | b5 2 a5 1 f#5 1 | "
+      "g5 1 f#5 1 e5 1 c#5 1 | d5 4";
+  const char* a2 =
+      "f#5 1 a5 .5 f#5 .5 e5 1 d5 1 | a5 2 b5 .5 a5 .5 f#5 1 | g5 1 b5 .5 a5 .5 g5 1 f#5 .5 e5 .5 | "
+      "e5 2 c#5 1 e5 1 | f#5 1 a5 .5 f#5 .5 e5 1 d5 1 | b5 1.5 c#6 .5 d6 1 b5 1 | a5 1 f#5 1 g5 .5 f#5 .5 e5 1 | d5 3 "
+      "r 1";
+  const char* b =
+      "b4 2 d5 1 f#5 1 | e5 3 c#5 1 | d5 2 b4 1 g4 1 | f#4 4 | b4 2 d5 1 g5 1 | a5 3 f#5 1 | "
+      "g5 2 f#5 1 e5 1 | e5 3 c#5 1";
   const char* chordsA = "Dmaj7 Bm7 Gmaj7 A Dmaj7 Bm7 Em7,A7 D";
   p.sections = {
       {"Dmaj7 Bm7", "", Instrument::Bell, 0, 0, false, 0.1f, 0.5f},

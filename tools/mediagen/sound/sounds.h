@@ -23,7 +23,7 @@ constexpr int kMusicRate = 44100;
 // so that the two together stay under -1 dBFS.
 constexpr float kMusicPeak = 0.78f;
 constexpr float kBubblePeak = 4.9f / 127;  // six steps of the 8-bit file, dither and carried rounding included
-constexpr float kBubbleRms = 0.0145f;     // -36.8 dBFS
+constexpr float kBubbleRms = 0.0145f;      // -36.8 dBFS
 constexpr int kBubbleRate = 8100;
 constexpr std::size_t kBubbleFrames = 39694;  // about 4.9 s
 

@@ -193,8 +193,7 @@ void Synth::Play(const Note& note) {
       break;
     case Instrument::Bell:
       additive({{1, 1.0, 2.2}, {2, 0.38, 0.8}, {3, 0.18, 0.5}, {4.2, 0.13, 0.32}, {5.4, 0.08, 0.22}, {6.8, 0.04, 0.14}},
-               0.004, 0.5,
-               2.5);
+               0.004, 0.5, 2.5);
       break;
     case Instrument::Harp: {
       std::vector<Partial> partials;
@@ -208,7 +207,8 @@ void Synth::Play(const Note& note) {
       const std::size_t n = static_cast<std::size_t>((note.length + 4 * release) * rate);
       Phasor vibrato(5.1 / rate);
       Envelope env(0.12, note.length, release, n);
-      const std::size_t vibratoFrom = static_cast<std::size_t>(0.25 * rate), vibratoRamp = static_cast<std::size_t>(0.6 * rate);
+      const std::size_t vibratoFrom = static_cast<std::size_t>(0.25 * rate),
+                        vibratoRamp = static_cast<std::size_t>(0.6 * rate);
       const double step = f / rate * 4294967296.0;
       double phase = 0;
       const WaveTable& wave = FluteWave();
@@ -235,7 +235,8 @@ void Synth::Reverb(float wet) {
   // A loop is run twice round so that the echoes of its end fall on its
   // start.
   constexpr int kCombs = 8, kAllpasses = 4;
-  const int combs[kCombs] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617}, allpasses[kAllpasses] = {556, 441, 341, 225};
+  const int combs[kCombs] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617},
+            allpasses[kAllpasses] = {556, 441, 341, 225};
   const std::size_t n = out_.frames();
   const int rounds = wrap_ ? 2 : 1;
   std::vector<float> wetOut[2];

@@ -117,7 +117,8 @@ Image BakeLightMap(const Surface& surface, const LightScene& scene, int width, i
       float depth = Saturate((scene.box.waterY - p.y) / 200.0f);
       float light = sky + 0.5f * sun * caustic * (0.85f + 0.15f * ao);
       light *= 1.0f - 0.25f * depth;
-      out.At(x, y) = {Saturate(light * (0.88f - 0.1f * depth)), Saturate(light * 1.0f), Saturate(light * (1.02f + 0.08f * depth)), 1};
+      out.At(x, y) = {Saturate(light * (0.88f - 0.1f * depth)), Saturate(light * 1.0f),
+                      Saturate(light * (1.02f + 0.08f * depth)), 1};
     }
   }
   return out;

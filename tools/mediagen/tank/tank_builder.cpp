@@ -305,7 +305,8 @@ struct TankBuilder {
         std::vector<V3> normals;
         for (int i = 0; i <= segs; ++i) {
           float s = static_cast<float>(i) / segs;
-          V3 centre = root + out3 * (length * std::sin(lean) * std::pow(s, 1.5f)) + V3{0, length * std::cos(lean * 0.8f) * s, 0};
+          V3 centre = root + out3 * (length * std::sin(lean) * std::pow(s, 1.5f)) +
+                      V3{0, length * std::cos(lean * 0.8f) * s, 0};
           float tw = heading + kPi / 2 + twist * s;
           V3 across{std::cos(tw), 0, std::sin(tw)};
           V3 along = out3 * (std::sin(lean) * 1.5f * std::sqrt(s + 0.01f)) + V3{0, std::cos(lean * 0.8f), 0};
@@ -316,7 +317,8 @@ struct TankBuilder {
             q.x = std::min(q.x, box.xMax - 2);
             q.z = Clamp(q.z, box.zMin + 2, box.zMax - 2);
             float f = Saturate((q.y - pl.root.y) / pl.height);
-            std::uint32_t bone = firstBone + static_cast<std::uint32_t>(std::min(kPlantBones - 1, static_cast<int>(f * kPlantBones)));
+            std::uint32_t bone = firstBone + static_cast<std::uint32_t>(
+                                                 std::min(kPlantBones - 1, static_cast<int>(f * kPlantBones)));
             ids[e].push_back(b.AddPosition(q, bone));
           }
         }
@@ -325,7 +327,8 @@ struct TankBuilder {
             auto c = [&](int e, int k) {
               V3 facing = side == 0 ? normals[k] : -normals[k];
               V3 n = Normalize(facing * 0.5f + V3{0, 0.85f, 0});
-              return ObjectBuilder::CornerSpec{ids[e][k], n, {static_cast<float>(e), 1.0f - static_cast<float>(k) / segs}, {}};
+              return ObjectBuilder::CornerSpec{
+                  ids[e][k], n, {static_cast<float>(e), 1.0f - static_cast<float>(k) / segs}, {}};
             };
             V3 facing = side == 0 ? normals[i] : -normals[i];
             b.AddTriangle(0, c(0, i), c(1, i), c(1, i + 1), facing);
@@ -347,7 +350,8 @@ struct TankBuilder {
       const int n = 8;
       std::vector<std::vector<std::uint32_t>> id(n + 1, std::vector<std::uint32_t>(n + 1));
       for (int i = 0; i <= n; ++i)
-        for (int j = 0; j <= n; ++j) id[i][j] = b.AddStaticPosition(origin + du * (static_cast<float>(j) / n) + dv * (static_cast<float>(i) / n));
+        for (int j = 0; j <= n; ++j)
+          id[i][j] = b.AddStaticPosition(origin + du * (static_cast<float>(j) / n) + dv * (static_cast<float>(i) / n));
       for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
           auto c = [&](int a, int bb) {

@@ -12,12 +12,12 @@
 namespace mediagen {
 
 struct TankBox {
-  float xMin = -260, xMax = 20;     // front edge (behind the camera's view) to the back wall
-  float zMin = -330, zMax = 20;     // right wall (seen from the camera) to the left wall
-  float yBottom = -95;              // underside of the sand
-  float floorY = -83;               // the sand's mean height
-  float waterY = 100;               // the water surface
-  float height = 258.2f * 1.1f;     // the model's height: the map's size times 1.1
+  float xMin = -260, xMax = 20;  // front edge (behind the camera's view) to the back wall
+  float zMin = -330, zMax = 20;  // right wall (seen from the camera) to the left wall
+  float yBottom = -95;           // underside of the sand
+  float floorY = -83;            // the sand's mean height
+  float waterY = 100;            // the water surface
+  float height = 258.2f * 1.1f;  // the model's height: the map's size times 1.1
   float yTop() const { return yBottom + height; }
   V3 Centre() const { return {(xMin + xMax) / 2, yBottom + height / 2, (zMin + zMax) / 2}; }
 };
@@ -50,7 +50,7 @@ struct TankLayout {
   std::vector<PlantPlace> plants;
   V3 woodFrom, woodTo;  // the driftwood's ends
   float woodRadius = 7;
-  V3 starfish;          // where the starfish lies
+  V3 starfish;  // where the starfish lies
   // Everything a fish must keep away from.
   std::vector<Obstacle> Obstacles() const;
 };

@@ -122,15 +122,22 @@ Image PaintLeaf(int w, int h, Rgba base, Rgba tip, Width widthAt, unsigned seed)
 }  // namespace
 
 Image MakeRibbonLeafTexture(int w, int h) {
-  return PaintLeaf(w, h, Hex(0x2E6A1C), Hex(0x7CB83A), [](float v) { return 0.82f * (1 - std::pow(v, 6.0f)); }, 71);
+  return PaintLeaf(
+      w, h, Hex(0x2E6A1C), Hex(0x7CB83A), [](float v) { return 0.82f * (1 - std::pow(v, 6.0f)); }, 71);
 }
 
 Image MakeRedLeafTexture(int w, int h) {
-  return PaintLeaf(w, h, Hex(0x6A1E1A), Hex(0xD8583A), [](float v) { return 0.75f * std::pow(std::sin(Saturate(v) * kPi), 0.5f) * (v < 0.08f ? 0.4f + 7 * v : 1.0f); }, 73);
+  return PaintLeaf(
+      w, h, Hex(0x6A1E1A), Hex(0xD8583A),
+      [](float v) { return 0.75f * std::pow(std::sin(Saturate(v) * kPi), 0.5f) * (v < 0.08f ? 0.4f + 7 * v : 1.0f); },
+      73);
 }
 
 Image MakeSwordLeafTexture(int w, int h) {
-  return PaintLeaf(w, h, Hex(0x2A5A18), Hex(0x68A830), [](float v) { return 0.9f * std::pow(std::sin(Saturate(v) * kPi), 0.7f) * (v < 0.1f ? 0.3f + 7 * v : 1.0f); }, 72);
+  return PaintLeaf(
+      w, h, Hex(0x2A5A18), Hex(0x68A830),
+      [](float v) { return 0.9f * std::pow(std::sin(Saturate(v) * kPi), 0.7f) * (v < 0.1f ? 0.3f + 7 * v : 1.0f); },
+      72);
 }
 
 Image MakeWaterSurfaceTexture(int n) {

@@ -78,7 +78,8 @@ TrackPath BuildPath(const LoopShape& shape, Rng& rng) {
     // neighbouring segments join smoothly).
     float e = dt * 0.01f;
     V3 d = (shape.At(t + e) - shape.At(t - e)) / (2 * e) * (dt / 3);
-    float speed = Clamp(base + swing * std::sin(surges * kTwoPi * (s % segments) / segments + surgePhase), 0.45f, 1.15f);
+    float speed = Clamp(base + swing * std::sin(surges * kTwoPi * (s % segments) / segments + surgePhase), 0.45f,
+                        1.15f);
     TrackPoint& on = path.points[3 * s];
     on = {ToVec3(p), 0, false, {}, speed};
     if (s < segments) {
