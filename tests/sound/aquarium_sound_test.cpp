@@ -150,9 +150,13 @@ TEST_F(AquariumSoundTest, MusicVolumeScalesTheOutputWhichNeverClips) {
     EXPECT_EQ(system.masterVolume, expectedMaster);
     EXPECT_TRUE(fixtures::WaitForSound(output, static_cast<std::size_t>(0.45 * kRate)));
     StopAquariumSound(switches, system);
+    // From the first audible frame on: the silence the device writes before
+    // the effect starts is as long as the machine is slow.
     const auto out = fixtures::ReadPcm(output);
     std::remove(output.c_str());
-    return LevelAt(out, 0.1, 0.3);
+    const std::size_t start = fixtures::FirstSound(out);
+    return LevelAt(std::vector<std::int16_t>(out.begin() + static_cast<std::ptrdiff_t>(start * 2), out.end()), 0.1,
+                   0.3);
   };
   const double full = levelAt(100, 100);
   EXPECT_NEAR(full, 0.044 * 120 / 255 * 6 / std::sqrt(2.0), 0.01);
