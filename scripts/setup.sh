@@ -17,14 +17,10 @@ packages=(
   # a suspend announced on the system bus (GDBus), tried on a private bus
   libglib2.0-dev dbus-daemon python3-gi
   # XScreenSaver, its GL hacks and the package tools: the host-mode tests
-  xscreensaver xscreensaver-data xscreensaver-gl dpkg-dev
+  # and the benchmarks run beside atlantis and glschool, which Debian 12
+  # ships in xscreensaver-gl-extra, not in xscreensaver-gl
+  xscreensaver xscreensaver-data xscreensaver-gl xscreensaver-gl-extra dpkg-dev
 )
-
-# `setup.sh bench` also brings the GL hacks bench/run/peer_ratios.sh
-# measures the saver against.
-if [ "${1:-}" = bench ]; then
-  packages+=(xscreensaver-gl xscreensaver-gl-extra)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

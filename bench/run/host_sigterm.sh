@@ -22,7 +22,7 @@ oceloft=$build/aquarium/oceloft
 atlantis=/usr/libexec/xscreensaver/atlantis
 runs=${HOST_SIGTERM_RUNS:-20}
 [ -x "$oceloft" ] || { echo "no $oceloft: build first" >&2; exit 1; }
-[ -x "$atlantis" ] || { echo "no $atlantis: install xscreensaver-gl" >&2; exit 1; }
+[ -x "$atlantis" ] || { echo "no $atlantis: install xscreensaver-gl-extra" >&2; exit 1; }
 helper=$build/tests/host/host_window
 [ -x "$helper" ] || { echo "no $helper: build with the tests on" >&2; exit 1; }
 

@@ -10,7 +10,7 @@
 # rounds and their ratios to the peers; then the archive decoder against
 # zlib's inflate on the same files (bench/archive). Nothing is asserted.
 # The hacks come from the Debian packages xscreensaver-gl and
-# xscreensaver-gl-extra; they are installed (scripts/setup.sh bench) when
+# xscreensaver-gl-extra; they are installed (scripts/setup.sh) when
 # missing.
 #
 # Knobs (environment): PEER_ROUNDS (5), PEER_SECONDS (counting time, 4),
@@ -29,7 +29,7 @@ if [ "${PEER_RATIOS_ON_X:-}" != 1 ]; then
   [ -x "$oceloft" ] || { echo "no $oceloft: build first (scripts/build.sh BUILD -DOCELOFT_BENCH=ON)" >&2; exit 1; }
   [ -f "$counter" ] || { echo "no $counter: configure the build with -DOCELOFT_BENCH=ON" >&2; exit 1; }
   if [ ! -x "$hacks/atlantis" ] || [ ! -x "$hacks/glschool" ]; then
-    bash "$root/scripts/setup.sh" bench
+    bash "$root/scripts/setup.sh"
   fi
   echo "peer ratios, $(date -u '+%Y-%m-%d %H:%M'), $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"

@@ -17,7 +17,7 @@ need xscreensaver-command xscreensaver
 need import imagemagick
 need setpriv util-linux
 ATLANTIS=/usr/libexec/xscreensaver/atlantis
-[ -x "$ATLANTIS" ] || fail "atlantis is missing (Debian package xscreensaver-gl)"
+[ -x "$ATLANTIS" ] || fail "atlantis is missing (Debian package xscreensaver-gl-extra)"
 
 WORK=$(mktemp -d)
 daemon= helper= saver=
