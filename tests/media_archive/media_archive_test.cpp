@@ -87,6 +87,30 @@ TEST(ArchiveNamesEqual, SeparatorsAndCaseDoNotMatter) {
   }
 }
 
+// The folded CRC takes 64, then 16 bytes a step and finishes the rest by
+// table: lengths around each of those steps, at every alignment, against
+// the polynomial worked bit by bit.
+TEST(Crc32, AgreesWithTheBitwiseCrcAtEveryLengthAndAlignment) {
+  const char check[] = "123456789";
+  EXPECT_EQ(Crc32(check, 9), 0xCBF43926u);
+  EXPECT_EQ(Crc32(check, 0), 0u);
+  const Bytes data = Noise(1200, 9);
+  auto bitwise = [](const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+      c ^= p[i];
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ ((c & 1) ? 0xEDB88320u : 0u);
+    }
+    return ~c;
+  };
+  for (std::size_t offset = 0; offset < 16; ++offset) {
+    for (std::size_t n : {1, 15, 16, 17, 31, 32, 63, 64, 65, 79, 80, 81, 127, 128, 129, 143, 200, 1000, 1184}) {
+      if (offset + n > data.size()) continue;
+      EXPECT_EQ(Crc32(data.data() + offset, n), bitwise(data.data() + offset, n)) << offset << " + " << n;
+    }
+  }
+}
+
 class MediaArchive : public ::testing::Test {
  protected:
   const Bytes map = Text(20000, 1);
