@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -204,22 +205,42 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-// A temporary file of ours: the file's name, a dot and the six characters
-// mkstemp makes of the template below. Six lower-case letters could be a
-// name a person chose ("registry.reg.backup"), so at least one of the six
-// must be a capital or a digit; mkstemp's choice is nearly always so.
-bool IsTemporaryName(const char* name) {
-  const std::size_t base = std::strlen(kFileName);
-  if (std::strncmp(name, kFileName, base) != 0 || name[base] != '.' || std::strlen(name) != base + 7) return false;
+// The temporary files of our saves are named "registry.reg.saving-PID-N"
+// (the writer's process and a count within it), so that the next save
+// recognises every one of them and nothing a person named.
+constexpr const char* kTemporaryInfix = ".saving-";
+
+bool AllDigits(const char* begin, const char* end) {
+  if (begin == end) return false;
+  for (const char* c = begin; c != end; ++c) {
+    if (*c < '0' || *c > '9') return false;
+  }
+  return true;
+}
+
+// Earlier builds let mkstemp choose six letters and digits; of those they
+// kept only names with a capital or a digit among the six, as a person's
+// "registry.reg.backup" has none. Their strays are removed too.
+bool IsEarlierTemporaryName(const char* rest) {
+  if (std::strlen(rest) != 6) return false;
   bool chosen = false;
-  for (std::size_t i = base + 1; i < base + 7; ++i) {
-    const char c = name[i];
-    const bool lower = c >= 'a' && c <= 'z';
-    const bool other = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  for (const char* c = rest; *c != '\0'; ++c) {
+    const bool lower = *c >= 'a' && *c <= 'z';
+    const bool other = (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
     if (!lower && !other) return false;
     chosen = chosen || other;
   }
   return chosen;
+}
+
+bool IsTemporaryName(const char* name) {
+  const std::size_t base = std::strlen(kFileName);
+  if (std::strncmp(name, kFileName, base) != 0 || name[base] != '.') return false;
+  const std::size_t infix = std::strlen(kTemporaryInfix);
+  if (std::strncmp(name + base, kTemporaryInfix, infix) != 0) return IsEarlierTemporaryName(name + base + 1);
+  const char* pid = name + base + infix;
+  const char* dash = std::strchr(pid, '-');
+  return dash != nullptr && AllDigits(pid, dash) && AllDigits(dash + 1, dash + std::strlen(dash));
 }
 
 // Removes the temporary files that saves killed before their rename left
@@ -262,22 +283,28 @@ class FolderLock {
   int fd_;
 };
 
+// Creates a temporary file of ours beside the file. There is no moment at
+// which a file of another name exists (a chooser that made names and threw
+// away the ones it disliked had one), so a save killed anywhere after this
+// leaves a stray the next save's clean-up knows. O_EXCL keeps it from
+// taking over a file an earlier process of the same id left.
+int CreateTemporaryFile(const std::filesystem::path& path, std::string& temporary) {
+  static std::atomic<unsigned> count{0};
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    temporary = path.string() + kTemporaryInfix + std::to_string(getpid()) + '-' + std::to_string(count++);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 // Replaces the file with `text`: a new file beside it, synced, renamed
 // over the old one, then the folder synced so the rename itself survives.
+// Killed before the rename, a save leaves the old file and its stray;
+// after it, the new file and nothing else.
 bool ReplaceRegistryFile(const std::filesystem::path& path, int folder, const std::string& text) {
-  // A name the next save recognises as ours should this one be killed.
   std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = path.string() + ".XXXXXX";
-    fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    if (!IsTemporaryName(std::filesystem::path(temporary).filename().c_str())) {
-      close(fd);
-      unlink(temporary.c_str());
-      fd = -1;
-    }
-  }
+  const int fd = CreateTemporaryFile(path, temporary);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, text) && fsync(fd) == 0;
   if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {

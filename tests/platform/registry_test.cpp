@@ -4,14 +4,18 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/registry/registry_document.h"
 #include "support/temp_dir.h"
@@ -124,12 +128,14 @@ class RegistryTest : public testing::Test {
     value = 0;
     return RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
   }
-  // Files in the folder besides the settings file itself.
-  int Others() const {
-    int n = 0;
+  // The names in the folder besides the settings file itself, sorted, so
+  // that a failure says what was left.
+  std::vector<std::string> Others() const {
+    std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(Folder()))
-      n += entry.path().filename() != "registry.reg";
-    return n;
+      if (entry.path().filename() != "registry.reg") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   TempDir config_;
 };
@@ -175,7 +181,7 @@ TEST_F(RegistryTest, SavesKeepOtherKeysAndWhatOthersWroteMeanwhile) {
   EXPECT_EQ(Set(writer, "ShowFPS", 2), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(writer), ERROR_SUCCESS);
   EXPECT_EQ(ReadWholeFile(File()), kForeignFile + "\r\n[HKEY_CURRENT_USER\\Third]\r\n\"B\"=dword:00000003\r\n");
-  EXPECT_EQ(Others(), 0);  // no temporary file is left beside it
+  EXPECT_EQ(Others(), std::vector<std::string>{});  // no temporary file is left beside it
 }
 
 // Whatever stands at the file's place, reading gives absent values at
@@ -211,20 +217,66 @@ TEST_F(RegistryTest, AnythingButASmallRegularFileReadsAsAbsentValues) {
     const bool replaceable = std::string(place.name) == "a link to nowhere";
     EXPECT_EQ(RegCloseKey(key), replaceable ? ERROR_SUCCESS : ERROR_WRITE_FAULT) << place.name;
     if (!replaceable) {
-      EXPECT_EQ(Others(), 0) << place.name;
+      EXPECT_EQ(Others(), std::vector<std::string>{}) << place.name;
     }
   }
 }
 
 TEST_F(RegistryTest, ASaveRemovesTheTemporaryFilesOfSavesThatWereKilled) {
-  for (const char* stray : {"registry.reg.a1B2c3", "registry.reg.ZZZZZZ"})
+  // Ours, and those of earlier builds (mkstemp's six characters, with a
+  // capital or a digit among them).
+  for (const char* stray :
+       {"registry.reg.saving-4194304-0", "registry.reg.saving-1-17", "registry.reg.a1B2c3", "registry.reg.ZZZZZZ"})
     WriteWholeFile((Folder() / stray).string(), "[K");
-  WriteWholeFile((Folder() / "registry.reg.backup").string(), "not ours");  // a word: left alone
+  // Names a person or another program may have chosen: left alone.
+  const std::vector<std::string> kept = {
+      "registry.reg.backup",       "registry.reg.saving-",     "registry.reg.saving-12",
+      "registry.reg.saving-1-2-3", "registry.reg.saving-12-x", "registry.reg.saving-12-3~",
+      "registry.reg.a1B2c",        "registry.reg.a1B2c3.old",  "registry.reg-saving-1-2",
+  };
+  for (const std::string& name : kept) WriteWholeFile((Folder() / name).string(), "not ours");
   HKEY key = Open("Software\\Test", KEY_WRITE);
   Set(key, "A", 1);
   EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
-  EXPECT_EQ(Others(), 1);
-  EXPECT_TRUE(std::filesystem::exists(Folder() / "registry.reg.backup"));
+  std::vector<std::string> sorted = kept;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(Others(), sorted);
+}
+
+// A save killed just after it created its temporary file leaves that name
+// behind, whatever name it was: every name a save creates must be one the
+// next save removes. A thousand saves see most of the names the writer can
+// choose (a chooser that sometimes picks a name the clean-up misses fails
+// here, where a kill would have to land on that moment to show it).
+TEST_F(RegistryTest, EveryNameASaveCreatesIsOneTheNextSaveRemoves) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, Folder().c_str(), IN_CREATE), 0);
+  std::set<std::string> created;
+  auto collect = [&] {
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && std::string(event->name) != "registry.reg") created.insert(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  };
+  constexpr int kSaves = 1000;
+  for (int i = 0; i < kSaves; ++i) {
+    HKEY key = Open("Software\\Test", KEY_WRITE);
+    Set(key, "A", static_cast<DWORD>(i));
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    collect();
+  }
+  close(watch);
+  ASSERT_GE(created.size(), static_cast<std::size_t>(kSaves));  // not one name used again and again
+  for (const std::string& name : created) WriteWholeFile((Folder() / name).string(), "[K");
+  HKEY key = Open("Software\\Test", KEY_WRITE);
+  Set(key, "A", 1);
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  EXPECT_EQ(Others(), std::vector<std::string>{});
 }
 
 // Saves killed at random moments leave the old or the new file, never a
@@ -277,13 +329,14 @@ TEST_F(RegistryTest, SavesKilledAtAnyMomentLeaveAWholeFileAndNoStrays) {
                  document.HasKey("HKEY_CURRENT_USER\\Control Panel\\Desktop");
     for (int v = 1; v < kValues && whole; ++v) whole = document.FindDword(kOurs, "V" + std::to_string(v)) == first;
     damaged += !whole;
-    straysBeforeNextSave += Others();
+    straysBeforeNextSave += static_cast<int>(Others().size());
   }
   HKEY key = Open("Software\\Brindlework\\Oceloft", KEY_WRITE);
   Set(key, "V0", 0);
   EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
   EXPECT_EQ(damaged, 0);
-  EXPECT_EQ(Others(), 0) << straysBeforeNextSave << " temporary files were left by the killed saves";
+  EXPECT_EQ(Others(), std::vector<std::string>{})
+      << straysBeforeNextSave << " temporary files were left by the killed saves";
   RecordProperty("killed_saves", kKills);
   RecordProperty("strays_before_next_save", straysBeforeNextSave);
 }
