@@ -20,6 +20,8 @@ packages=(
   # and the benchmarks run beside atlantis and glschool, which Debian 12
   # ships in xscreensaver-gl-extra, not in xscreensaver-gl
   xscreensaver xscreensaver-data xscreensaver-gl xscreensaver-gl-extra dpkg-dev
+  # cpack finds the shared libraries the package depends on with file(1)
+  file
 )
 
 missing=()
