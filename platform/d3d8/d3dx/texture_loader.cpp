@@ -1,11 +1,14 @@
 // D3DXCreateTextureFromFileInMemoryEx: decode, size, format, mip chain.
 #include "platform/d3d8/common/format_info.h"
-#include "platform/d3d8/common/texture_compressor.h"
 #include "platform/d3d8/d3dx/image_codec.h"
 #include "platform/d3d8/d3dx8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace d3d8 {
 
@@ -66,10 +69,12 @@ void PackRow(const std::uint8_t* rgba, UINT width, D3DFORMAT format, BYTE* out) 
   }
 }
 
-void CompressInSoftware(const std::uint8_t* rgba, UINT width, UINT height, D3DFORMAT format, BYTE* out, UINT pitch) {
+// Block rows [firstRow, endRow) of one level.
+void CompressBlockRows(const std::uint8_t* rgba, UINT width, UINT height, D3DFORMAT format, BYTE* out, UINT pitch,
+                       UINT firstRow, UINT endRow) {
   std::uint8_t block[64];
   UINT blockBytes = format == D3DFMT_DXT1 ? 8 : 16;
-  for (UINT by = 0; by < height; by += 4) {
+  for (UINT by = firstRow * 4; by < endRow * 4; by += 4) {
     for (UINT bx = 0; bx < width; bx += 4) {
       for (UINT y = 0; y < 4; ++y)
         for (UINT x = 0; x < 4; ++x) {
@@ -90,17 +95,41 @@ void CompressInSoftware(const std::uint8_t* rgba, UINT width, UINT height, D3DFO
   }
 }
 
-HRESULT FillLevel(IDirect3DDevice8* device, IDirect3DTexture8* texture, UINT level, const std::uint8_t* rgba,
-                  UINT width, UINT height, D3DFORMAT format) {
+// Packing blocks is the largest part of loading the scene, and every block
+// stands alone: a large level is shared out in bands of block rows to the
+// processors, which sit idle while the saver starts.
+void CompressLevel(const std::uint8_t* rgba, UINT width, UINT height, D3DFORMAT format, BYTE* out, UINT pitch) {
+  constexpr UINT kBlocksPerTask = 1024;  // below this a thread costs more than it saves
+  const UINT rows = (height + 3) / 4;
+  const UINT blocks = rows * ((width + 3) / 4);
+  UINT tasks = std::min({std::max(std::thread::hardware_concurrency(), 1u), 8u, blocks / kBlocksPerTask, rows});
+  if (tasks <= 1) {
+    CompressBlockRows(rgba, width, height, format, out, pitch, 0, rows);
+    return;
+  }
+  std::vector<std::thread> helpers;
+  const UINT band = (rows + tasks - 1) / tasks;
+  UINT next = band;  // the first row not handed out
+  try {
+    for (; next < rows; next += band)
+      helpers.emplace_back(CompressBlockRows, rgba, width, height, format, out, pitch, next,
+                           std::min(rows, next + band));
+  } catch (const std::system_error&) {
+    // No more threads to be had: what is not handed out is packed here.
+  }
+  CompressBlockRows(rgba, width, height, format, out, pitch, 0, band);
+  if (next < rows) CompressBlockRows(rgba, width, height, format, out, pitch, next, rows);
+  for (std::thread& helper : helpers) helper.join();
+}
+
+HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, const std::uint8_t* rgba, UINT width, UINT height,
+                  D3DFORMAT format) {
   D3DLOCKED_RECT locked;
   HRESULT hr = texture->LockRect(level, &locked, nullptr, 0);
   if (FAILED(hr)) return hr;
   BYTE* out = static_cast<BYTE*>(locked.pBits);
   if (IsDxtFormat(format)) {
-    auto* compressor = dynamic_cast<TextureCompressor*>(device);
-    bool done = compressor && width % 4 == 0 && height % 4 == 0 &&
-                compressor->CompressLevel(rgba, width, height, format, out);
-    if (!done) CompressInSoftware(rgba, width, height, format, out, UINT(locked.Pitch));
+    CompressLevel(rgba, width, height, format, out, UINT(locked.Pitch));
   } else {
     for (UINT y = 0; y < height; ++y)
       PackRow(rgba + std::size_t(y) * width * 4, width, format, out + std::size_t(y) * UINT(locked.Pitch));
@@ -147,7 +176,7 @@ HRESULT CreateTexture(IDirect3DDevice8* device, const void* data, UINT size, UIN
   int lw = int(w), lh = int(h);
   for (UINT level = 0, count = created->GetLevelCount(); level < count; ++level) {
     if (level > 0) pixels = HalveImage(pixels, lw, lh, &lw, &lh);
-    hr = FillLevel(device, created, level, pixels.data(), UINT(lw), UINT(lh), format);
+    hr = FillLevel(created, level, pixels.data(), UINT(lw), UINT(lh), format);
     if (FAILED(hr)) {
       created->Release();
       return hr;

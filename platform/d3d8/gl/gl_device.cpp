@@ -890,27 +890,4 @@ void GlDevice::DoDraw(const DrawRequest& request) {
   }
 }
 
-// >>compression
-
-bool GlDevice::CompressLevel(const std::uint8_t* rgba, UINT width, UINT height, D3DFORMAT format, BYTE* out) {
-  GlTextureFormat gl;
-  if (!context_->Limits().s3tc || !GlFormatOf(format, &gl) || !gl.compressed || !Enter()) return false;
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  cache_.BindTexture(0, name);
-  glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.internal), GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               rgba);
-  GLint compressed = 0, size = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &size);
-  UINT expected = (width / 4) * (height / 4) * (format == D3DFMT_DXT1 ? 8 : 16);
-  bool ok = compressed && UINT(size) == expected;
-  if (ok) glGetCompressedTexImage(GL_TEXTURE_2D, 0, out);
-  context_->DeleteTexture(name);
-  dirty_ |= kDirtyTextures;
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  return ok;
-}
-
 }  // namespace d3d8

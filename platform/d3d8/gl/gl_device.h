@@ -21,7 +21,6 @@
 
 #include "platform/d3d8/common/device_base.h"
 #include "platform/d3d8/common/frame_source.h"
-#include "platform/d3d8/common/texture_compressor.h"
 #include "platform/d3d8/gl/frame_pacer.h"
 #include "platform/d3d8/gl/gl_context.h"
 
@@ -32,13 +31,12 @@ namespace d3d8 {
 
 class GlGammaPass;
 
-class GlDevice final : public DeviceBase, public TextureCompressor, public FrameSource {
+class GlDevice final : public DeviceBase, public FrameSource {
  public:
   // Null with the reason in `result` when the back buffer cannot be made.
   static GlDevice* Create(std::shared_ptr<GlContext> context, HWND window, const D3DPRESENT_PARAMETERS& params,
                           const D3DCAPS8& caps, HRESULT* result);
 
-  bool CompressLevel(const std::uint8_t* rgba, UINT width, UINT height, D3DFORMAT format, BYTE* out) override;
   bool ReadFrame(std::vector<std::uint8_t>* rgb, UINT* width, UINT* height) override;
   void KeepPresentedFrames() override { keepPresented_ = true; }
 
