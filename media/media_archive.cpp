@@ -91,6 +91,16 @@ class BlockScanner {
   WORD archiveFlags_ = 0;
 };
 
+// The decoder's window, one per thread and kept from one extraction to the
+// next: a new 1 MiB window each time cost more than extracting a small
+// entry (the pages are mapped, faulted in and unmapped again). What an
+// earlier extraction left in it is never read: a stream reads only what it
+// has written itself, and zeros before that.
+BYTE* ThreadWindow() {
+  thread_local const std::unique_ptr<BYTE[]> window(new (std::nothrow) BYTE[kWindowSize]);
+  return window.get();
+}
+
 // One extraction: finds the wanted entry, passing the entries before it
 // through the decoder when the archive is solid.
 class Extraction {
@@ -98,16 +108,13 @@ class Extraction {
   Extraction(ResourceBlob& blob, const char* name) : blob_(blob), scanner_(blob) {
     std::strncpy(wanted_, name != nullptr ? name : "", kMaxNameLength);
   }
-  ~Extraction() {
-    std::free(window_);
-    std::free(output_);
-  }
+  ~Extraction() { std::free(output_); }
 
   // Answers the extracted buffer (the caller takes it) or null.
   BYTE* Run(DWORD& size) {
     blob_.position = 0;
     if (!scanner_.OpenArchive()) return nullptr;
-    window_ = static_cast<BYTE*>(std::malloc(kWindowSize));
+    window_ = ThreadWindow();
     unpacker_.reset(new (std::nothrow) Rar20Unpacker);
     if (window_ == nullptr || unpacker_ == nullptr) return nullptr;
 
@@ -184,7 +191,7 @@ class Extraction {
   ResourceBlob& blob_;
   BlockScanner scanner_;
   char wanted_[kMaxNameLength + 1] = {};
-  BYTE* window_ = nullptr;
+  BYTE* window_ = nullptr;  // the thread's, not owned
   std::unique_ptr<Rar20Unpacker> unpacker_;
   BYTE* output_ = nullptr;
   DWORD size_ = 0;
