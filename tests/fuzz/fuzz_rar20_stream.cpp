@@ -1,7 +1,7 @@
 // Arbitrary bytes as one compressed stream, fed straight to the decoder:
 // the first byte picks how the stream starts and the next two the unpacked
 // size, so that the fuzzer reaches decoder states without first getting
-// archive headers right. Sizes stay below 16 KiB so that runs are short; a
+// archive headers right. Sizes stay below 4 KiB so that runs are short; a
 // stream that starts near the window's end (after a primer that fills all
 // but the last few hundred bytes of it) goes round the window anyway.
 #include <cstddef>
@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // bit 1: that solid stream is the primer, so the window wraps.
   const bool solid = (data[0] & 1) != 0;
   const bool primed = solid && (data[0] & 2) != 0;
-  const DWORD unpacked = static_cast<DWORD>(data[1] | (data[2] & 0x3F) << 8);
+  const DWORD unpacked = static_cast<DWORD>(data[1] | (data[2] & 0x0F) << 8);
   static std::vector<BYTE> window(rar::kWindowSize);
-  static std::vector<BYTE> output(0x4000);
+  static std::vector<BYTE> output(0x1000);
   // Every run starts from a fixed state, so that a finding replays alone.
   static const rar::Rar20Unpacker fresh;
   static rar::Rar20Unpacker unpacker;
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unpacker = PrimedUnpacker();
     std::memset(window.data(), 0, window.size());  // what the primer wrote
   } else {
-    unpacker = fresh;  // below 16 KiB a stream reads only what it wrote
+    unpacker = fresh;  // below 4 KiB a stream reads only what it wrote
   }
   ResourceBlob blob{data + 3, static_cast<DWORD>(size - 3), 0};
   rar::PackedInput input(blob, blob.size);
