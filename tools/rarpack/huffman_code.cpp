@@ -2,55 +2,50 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+
+#include "media/rar/rar20_format.h"
 
 namespace rarpack {
 
 namespace {
 
-// Plain Huffman code lengths for the used symbols (at least two).
-void HuffmanLengths(const std::vector<std::uint32_t>& used, const std::uint32_t* weights, std::uint8_t* lengths) {
-  struct Node {
-    std::uint64_t weight;
-    std::int32_t left, right;  // -1 for a leaf
-    std::uint32_t symbol;
-  };
-  std::vector<Node> nodes;
-  nodes.reserve(used.size() * 2);
-  for (std::uint32_t s : used) nodes.push_back({weights[s], -1, -1, s});
-  std::vector<std::int32_t> leaves(used.size());
-  for (std::size_t i = 0; i < used.size(); ++i) leaves[i] = static_cast<std::int32_t>(i);
-  std::stable_sort(leaves.begin(), leaves.end(),
-                   [&](std::int32_t a, std::int32_t b) { return nodes[a].weight < nodes[b].weight; });
+// No alphabet of the format is larger; the packer prices code lengths
+// thousands of times an entry, so they are built on the stack.
+constexpr std::uint32_t kMostSymbols = rar::kMaxSymbols;
 
-  // Two queues: the sorted leaves and the merged nodes, which come out in
-  // increasing weight by construction.
-  std::vector<std::int32_t> merged;
-  std::size_t li = 0, mi = 0;
+// Plain Huffman code lengths for the `n` used symbols (at least two).
+void HuffmanLengths(const std::uint32_t* used, std::uint32_t n, const std::uint32_t* weights, std::uint8_t* lengths) {
+  // Leaves in increasing weight, ties in symbol order: the weight above
+  // the leaf's index in one key, so that a plain sort keeps them stable.
+  std::uint64_t order[kMostSymbols];
+  for (std::uint32_t i = 0; i < n; ++i) order[i] = static_cast<std::uint64_t>(weights[used[i]]) << 10 | i;
+  std::sort(order, order + n);
+
+  // Nodes 0..n-1 are the leaves (by weight), n.. the merged ones, which
+  // come out in increasing weight by construction: two queues.
+  std::uint64_t weight[2 * kMostSymbols];
+  std::uint32_t parent[2 * kMostSymbols];
+  for (std::uint32_t i = 0; i < n; ++i) weight[i] = order[i] >> 10;
+  std::uint32_t leaf = 0, merged = n, next = n;
   auto takeSmallest = [&]() {
-    if (mi >= merged.size() || (li < leaves.size() && nodes[leaves[li]].weight <= nodes[merged[mi]].weight)) {
-      return leaves[li++];
-    }
-    return merged[mi++];
+    if (merged >= next || (leaf < n && weight[leaf] <= weight[merged])) return leaf++;
+    return merged++;
   };
-  for (std::size_t k = 1; k < used.size(); ++k) {
-    const std::int32_t a = takeSmallest();
-    const std::int32_t b = takeSmallest();
-    nodes.push_back({nodes[a].weight + nodes[b].weight, a, b, 0});
-    merged.push_back(static_cast<std::int32_t>(nodes.size() - 1));
+  for (std::uint32_t k = 1; k < n; ++k) {
+    const std::uint32_t a = takeSmallest();
+    const std::uint32_t b = takeSmallest();
+    weight[next] = weight[a] + weight[b];
+    parent[a] = parent[b] = next;
+    ++next;
   }
 
-  // Depths by walking down from the root (the last node).
-  std::vector<std::pair<std::int32_t, std::uint32_t>> stack{{static_cast<std::int32_t>(nodes.size() - 1), 0}};
-  while (!stack.empty()) {
-    auto [n, depth] = stack.back();
-    stack.pop_back();
-    if (nodes[n].left < 0) {
-      lengths[nodes[n].symbol] = static_cast<std::uint8_t>(std::min<std::uint32_t>(depth, 255));
-    } else {
-      stack.push_back({nodes[n].left, depth + 1});
-      stack.push_back({nodes[n].right, depth + 1});
-    }
+  // Depths from the root (the last node) down: a parent always comes after
+  // its children.
+  std::uint32_t depth[2 * kMostSymbols];
+  depth[next - 1] = 0;
+  for (std::uint32_t i = next - 1; i-- > 0;) depth[i] = depth[parent[i]] + 1;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    lengths[used[order[i] & 1023]] = static_cast<std::uint8_t>(std::min<std::uint32_t>(depth[i], 255));
   }
 }
 
@@ -58,26 +53,28 @@ void HuffmanLengths(const std::vector<std::uint32_t>& used, const std::uint32_t*
 
 void BuildCodeLengths(const std::uint32_t* frequencies, std::uint32_t count, std::uint32_t maxLength,
                       std::uint8_t* lengths) {
-  std::vector<std::uint32_t> used;
+  std::uint32_t used[kMostSymbols];
+  std::uint32_t n = 0;
   for (std::uint32_t s = 0; s < count; ++s) {
     lengths[s] = 0;
-    if (frequencies[s] != 0) used.push_back(s);
+    if (frequencies[s] != 0) used[n++] = s;
   }
-  if (used.size() < 2) {
-    const std::uint32_t first = used.empty() ? 0 : used[0];
+  if (n < 2) {
+    const std::uint32_t first = n == 0 ? 0 : used[0];
     const std::uint32_t partner = first == 0 ? 1 : 0;
     lengths[first] = 1;
     lengths[partner] = 1;
     return;
   }
   // Flatten the weights until the deepest code fits.
-  std::vector<std::uint32_t> weights(frequencies, frequencies + count);
+  std::uint32_t weights[kMostSymbols];
+  for (std::uint32_t i = 0; i < n; ++i) weights[used[i]] = frequencies[used[i]];
   for (;;) {
-    HuffmanLengths(used, weights.data(), lengths);
+    HuffmanLengths(used, n, weights, lengths);
     std::uint32_t deepest = 0;
-    for (std::uint32_t s : used) deepest = std::max<std::uint32_t>(deepest, lengths[s]);
+    for (std::uint32_t i = 0; i < n; ++i) deepest = std::max<std::uint32_t>(deepest, lengths[used[i]]);
     if (deepest <= maxLength) return;
-    for (std::uint32_t s : used) weights[s] = (weights[s] >> 1) | 1;
+    for (std::uint32_t i = 0; i < n; ++i) weights[used[i]] = (weights[used[i]] >> 1) | 1;
   }
 }
 

@@ -6,7 +6,8 @@
 
 namespace rarpack {
 
-// Code lengths (0 = unused) of at most maxLength bits for `count` symbols.
+// Code lengths (0 = unused) of at most maxLength bits for `count` symbols
+// (no more than an alphabet of the format has, rar::kMaxSymbols).
 // The code is always complete: a lone used symbol, or none, is given a
 // partner so that two codes of one bit result, since some readers refuse
 // anything less.

@@ -153,20 +153,19 @@ Segment LzParser::Parse(std::uint32_t start, std::uint32_t end, LzState& state) 
 
   LzState bestState = state;
   Segment best = ParseLazy(start, end, at, found, bestState);
+  best.Price();
   std::uint32_t bestLongest = longest_;
   if (!optimal_) {
     state = bestState;
     return best;
   }
-  std::uint64_t bestBits = BlockBits(best.kind, best.histogram);
   Prices p = prices_;
   for (int pass = 0; pass < 2; ++pass) {
     LzState trial = state;
     Segment seg = CheapestPath(start, end, at, found, p, trial);
-    const std::uint64_t bits = BlockBits(seg.kind, seg.histogram);
-    p = Prices::From(LengthsFor(seg.kind, seg.histogram));
-    if (bits < bestBits) {
-      bestBits = bits;
+    seg.Price();
+    p = Prices::From(seg.lengths);
+    if (seg.bits < best.bits) {
       best = std::move(seg);
       bestState = trial;
       bestLongest = longest_;
@@ -269,7 +268,7 @@ Segment LzParser::CheapestPath(std::uint32_t start, std::uint32_t end, const std
 
 // Average literal cost of a coded segment, for the parser's next choices.
 void LzParser::Learn(const Segment& seg) {
-  const Lengths lengths = LengthsFor(seg.kind, seg.histogram);
+  const Lengths& lengths = seg.lengths;
   std::uint64_t bits = 0, count = 0;
   for (std::uint32_t s = 0; s < 256; ++s) {
     bits += static_cast<std::uint64_t>(seg.histogram[s]) * lengths[s];

@@ -28,6 +28,7 @@ class LzParser {
 
   // LZ coding of [start, end) from `state`, which it advances. Segments
   // come in order; every position is entered into the match finder once.
+  // The segment comes priced (its lengths and bits filled in).
   Segment Parse(std::uint32_t start, std::uint32_t end, LzState& state);
 
   // The farthest distance the last Parse used.

@@ -58,14 +58,18 @@ inline Lengths LengthsFor(const BlockKind& kind, const Histogram& h) {
   return lengths;
 }
 
-// Bits of a block coded with its own fresh table set.
-inline std::uint64_t BlockBits(const BlockKind& kind, const Histogram& h) {
-  const Lengths lengths = LengthsFor(kind, h);
+// Bits of a block coded with its own fresh table set of these lengths
+// (LengthsFor the same histogram).
+inline std::uint64_t BlockBits(const BlockKind& kind, const Histogram& h, const Lengths& lengths) {
   std::uint64_t bits = TableSetBits({kind.audio, kind.channels}, lengths.data(), kind.TableSetSize(), nullptr);
   ForEachAlphabet(kind, [&](std::uint32_t at, std::uint32_t count) {
     bits += CodedBits(h.data() + at, lengths.data() + at, count);
   });
   return bits;
+}
+
+inline std::uint64_t BlockBits(const BlockKind& kind, const Histogram& h) {
+  return BlockBits(kind, h, LengthsFor(kind, h));
 }
 
 inline void AddSymbol(Histogram& h, const LzSymbol& s) {
@@ -103,6 +107,15 @@ struct Segment {
   std::vector<LzSymbol> lz;
   std::vector<std::uint8_t> deltas;
   Histogram histogram{};
+  // Its own table set's lengths and the bits it takes coded with them:
+  // every choice and grouping weighs them, and they are worked out once.
+  Lengths lengths{};
+  std::uint64_t bits = 0;
+
+  void Price() {
+    lengths = LengthsFor(kind, histogram);
+    bits = BlockBits(kind, histogram, lengths);
+  }
 };
 
 // Consecutive segments of one kind that share a table set.

@@ -59,6 +59,7 @@ struct Rar20Packer::Impl {
       if (++c == channels) c = 0;
     }
     coder.currentChannel = c;
+    seg.Price();
     return seg;
   }
 
@@ -69,7 +70,7 @@ struct Rar20Packer::Impl {
       LzState lzTrial = lz;
       Segment best = parser.Parse(s, e, lzTrial);
       const std::uint32_t longest = parser.longestDistance();
-      std::uint64_t bestBits = BlockBits(best.kind, best.histogram);
+      std::uint64_t bestBits = best.bits;
       AudioCoder bestAudio = audio;
       bool audioWins = false;
       // Audio costs at least a bit a byte; skip the trials where LZ does better.
@@ -77,7 +78,7 @@ struct Rar20Packer::Impl {
         for (std::uint32_t channels = 1; channels <= kMaxAudioChannels; ++channels) {
           AudioCoder trial = audio;
           Segment seg = ParseAudio(s, e, channels, trial);
-          const std::uint64_t bits = BlockBits(seg.kind, seg.histogram);
+          const std::uint64_t bits = seg.bits;
           if (bits < bestBits) {
             bestBits = bits;
             best = std::move(seg);
@@ -106,7 +107,7 @@ struct Rar20Packer::Impl {
         Histogram merged = last.histogram;
         for (std::uint32_t i = 0; i < kMaxTableSetSize; ++i) merged[i] += seg.histogram[i];
         const std::uint64_t mergedBits = BlockBits(seg.kind, merged);
-        if (mergedBits <= last.bits + BlockBits(seg.kind, seg.histogram)) {
+        if (mergedBits <= last.bits + seg.bits) {
           last.histogram = merged;
           last.bits = mergedBits;
           last.bytes += seg.bytes;
@@ -120,7 +121,7 @@ struct Rar20Packer::Impl {
       run.bytes = seg.bytes;
       run.segments.push_back(&seg);
       run.histogram = seg.histogram;
-      run.bits = BlockBits(seg.kind, seg.histogram);
+      run.bits = seg.bits;
       runs.push_back(std::move(run));
     }
     return runs;

@@ -23,6 +23,7 @@ struct LengthCode {
 // write zeros.
 std::vector<LengthCode> CodeLengths(const std::uint8_t* lengths, std::uint32_t size, const std::uint8_t* previous) {
   std::vector<LengthCode> codes;
+  codes.reserve(size);  // each code stands for one length or more
   std::uint32_t i = 0;
   while (i < size) {
     const std::uint8_t value = lengths[i];
