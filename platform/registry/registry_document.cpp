@@ -152,14 +152,17 @@ RegistryDocument RegistryDocument::Parse(std::string_view text, std::vector<std:
   std::string name;
   while (!text.empty()) {
     const std::size_t startLine = lineNumber + 1;
-    std::string raw(nextLine());
+    // The line goes straight into its entry; the views below look into
+    // the entry's text, and it is stored only once they are done with.
+    Entry entry{std::string(nextLine()), false, 0};
+    std::string& raw = entry.text;
     std::string_view line = TrimRight(raw);
     if (first) {
       first = false;
       std::string_view bare = line;
       if (bare.substr(0, 3) == "\xEF\xBB\xBF") bare.remove_prefix(3);  // a UTF-8 byte order mark
       if (bare == kHeader || bare == kOldHeader) {
-        document.header_ = raw;
+        document.header_ = std::move(raw);
         continue;
       }
     }
@@ -170,7 +173,6 @@ RegistryDocument RegistryDocument::Parse(std::string_view text, std::vector<std:
     }
     line = TrimLeft(line);
 
-    Entry entry{raw, false, 0};
     if (line.empty() || line.front() == ';') {
       entries().push_back(std::move(entry));
       continue;

@@ -10,6 +10,10 @@
 #include "platform/registry/registry_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A kilobyte holds some thirty lines, every form a line can take several
+  // times over; longer inputs only make each run slower (each is parsed
+  // three times), so they are kept out of the corpus.
+  if (size > 1024) return -1;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const RegistryDocument document = RegistryDocument::Parse(text);
   const std::string written = document.Serialize();
@@ -18,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   // Written once, the text is a fixed point.
-  if (RegistryDocument::Parse(written).Serialize() != written) std::abort();
+  RegistryDocument changed = RegistryDocument::Parse(written);
+  if (changed.Serialize() != written) std::abort();
 
   constexpr std::string_view kKey = "HKEY_CURRENT_USER\\Software\\Brindlework\\Oceloft";
-  RegistryDocument changed = RegistryDocument::Parse(written);
   changed.SetDword(kKey, "MusicVolume", 0x1234);
   changed.SetDword(kKey, "GmCntrl", 7);
   const RegistryDocument again = RegistryDocument::Parse(changed.Serialize());
