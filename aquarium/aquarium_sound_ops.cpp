@@ -1,6 +1,7 @@
 // The aquarium's music and ambient effect, started once the scene is loaded
 // and stopped first thing when the saver ends.
 #include "aquarium/aquarium_saver.h"
+#include "platform/system/quit_signals.h"
 #include "sound/aquarium_sound.h"
 
 namespace {
@@ -15,4 +16,9 @@ void AquariumSaver::StartSound() {
   StartAquariumSound(SwitchesOf(settings, useDesktop), mainWindow, [this](const char* line) { log.Write(line); });
 }
 
-void AquariumSaver::StopSound() { StopAquariumSound(SwitchesOf(settings, useDesktop)); }
+// After a quit signal the process ends as soon as the orderly end is done
+// (EndProcessAfterQuitSignal): the device is left to the kernel.
+void AquariumSaver::StopSound() {
+  const auto ending = QuitSignalReceived() ? SoundSystem::Ending::kProcessEnds : SoundSystem::Ending::kRelease;
+  StopAquariumSound(SwitchesOf(settings, useDesktop), g_soundSystem, ending);
+}

@@ -110,6 +110,6 @@ int RunSaverProcess(ScreenSaverBase& saver, int argc, char** argv) {
   saver.runOptions = arguments.options;
   saver.Initialize(GetModuleHandleA(nullptr));
   saver.Run();
-  EndBySignalIfAsked();
+  EndProcessAfterQuitSignal(saver.exitCode);
   return saver.exitCode;
 }

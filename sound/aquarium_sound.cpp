@@ -58,8 +58,8 @@ void StartAquariumSound(const SoundSwitches& switches, HWND window, const std::f
   if (writeLog) writeLog("SoundSys Init Comlete.");
 }
 
-void StopAquariumSound(const SoundSwitches& switches, SoundSystem& system) {
-  if (switches.music || switches.sfx) system.Shutdown();
+void StopAquariumSound(const SoundSwitches& switches, SoundSystem& system, SoundSystem::Ending ending) {
+  if (switches.music || switches.sfx) system.Shutdown(ending);
 }
 
 void OnFirstTrackEnd(DWORD, DWORD, DWORD, DWORD) {

@@ -26,7 +26,8 @@ inline constexpr int kBubblingEffectId = 476;
 void StartAquariumSound(const SoundSwitches& switches, HWND window, const std::function<void(const char*)>& writeLog,
                         SoundSystem& system = g_soundSystem);
 // Shuts the sound system down if StartAquariumSound started it.
-void StopAquariumSound(const SoundSwitches& switches, SoundSystem& system = g_soundSystem);
+void StopAquariumSound(const SoundSwitches& switches, SoundSystem& system = g_soundSystem,
+                       SoundSystem::Ending ending = SoundSystem::Ending::kRelease);
 
 // The end-of-stream callback of the first track: from here on the second
 // track repeats. Runs on the audio library's thread.

@@ -115,7 +115,7 @@ void SoundSystem::SetStreamSync(int index, DWORD type, AudioSyncProc callback) {
   library_.functions().ChannelSetSync(entry->handle, type, 0, callback, 0);
 }
 
-void SoundSystem::Shutdown() {
+void SoundSystem::Shutdown(Ending ending) {
   if (!enabled) {
     // A device that never opened leaves the library loaded for nothing;
     // it goes now, and its file with it.
@@ -131,8 +131,10 @@ void SoundSystem::Shutdown() {
     }
     for (const SoundStream& stream : streams) f.StreamFree(stream.handle);
     f.Stop();
-    f.Free();
-    library_.Unload();
+    if (ending == Ending::kRelease) {
+      f.Free();
+      library_.Unload();
+    }
   }
   enabled = 0;
 }

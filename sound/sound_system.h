@@ -46,7 +46,15 @@ class SoundSystem {
   void PlayStream(int index, bool loop);
   void PlaySample(int index, bool loop);
   void SetStreamSync(int index, DWORD type, AudioSyncProc callback);
-  void Shutdown();
+
+  // kProcessEnds is for an end right before the process's own (a quit
+  // signal): the output is given back its volume and stopped as always,
+  // but the device stays open and the library bound, for the kernel to
+  // close and unmap at the exit. Closing the device would cost the buffer
+  // in play and then two periods more that SDL sleeps "to drain", which no
+  // call of SDL's lets a program skip. The library's file went at its load.
+  enum class Ending { kRelease, kProcessEnds };
+  void Shutdown(Ending ending = Ending::kRelease);
 
   // The bound library, for tests that look behind the sound system.
   const AudioLibraryModule& library() const { return library_; }

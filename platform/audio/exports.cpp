@@ -21,7 +21,8 @@ constexpr DWORD kNoValue = 0xFFFFFFFFu;
 
 struct Library {
   AudioMixer mixer;
-  SDL_AudioDeviceID device = 0;  // 0 until BASS_Init succeeds
+  SDL_AudioDeviceID device = 0;           // 0 until BASS_Init succeeds
+  std::atomic<unsigned> buffersAsked{0};  // by the device's thread, since the start
   std::atomic<INT> lastError{kAudioOk};
 };
 
@@ -47,6 +48,7 @@ BOOL MixerResult(bool ok) { return Result(ok, Lib().mixer.error()); }
 
 void SDLCALL FillDeviceBuffer(void*, Uint8* stream, int length) {
   Library& lib = Lib();
+  lib.buffersAsked.fetch_add(1, std::memory_order_release);
   std::lock_guard lock(lib.mixer.Mutex());
   lib.mixer.Mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / 4);
 }
@@ -151,13 +153,25 @@ AUDIO_EXPORT BOOL BASS_Stop() {
   // Channels stopped just before fade out first (a few milliseconds; at
   // most a fifth of a second, should the device not take its buffers).
   Library& lib = Lib();
+  bool faded = false;
+  unsigned fadeEnd = 0;  // buffers asked for once the fade was mixed
   for (int waited = 0; waited < 100 && SDL_GetAudioDeviceStatus(lib.device) == SDL_AUDIO_PLAYING; ++waited) {
     {
       std::lock_guard lock(lib.mixer.Mutex());
+      fadeEnd = lib.buffersAsked.load(std::memory_order_acquire);
       if (!lib.mixer.Fading()) break;
     }
+    faded = true;
     SDL_Delay(2);
   }
+  // The buffer that holds the fade's end leaves SDL's thread only after the
+  // mix, and a process that ends right after its Stop (without BASS_Free,
+  // which would wait for that thread) must not lose it. That thread hands
+  // it on within microseconds; a device that takes buffers as fast as they
+  // come (the disk driver) then asks for the next one at once, which is
+  // waited for, a millisecond at most: a device that plays in real time
+  // asks only a period later.
+  if (faded && lib.buffersAsked.load(std::memory_order_acquire) == fadeEnd) SDL_Delay(1);
   SDL_PauseAudioDevice(Lib().device, 1);
   return Result(true, kAudioOk);
 }

@@ -77,10 +77,13 @@ void SleepUnlessQuit(long long microseconds) {
   ppoll(&quit, 1, &wait, nullptr);
 }
 
-void EndBySignalIfAsked() {
+void EndProcessAfterQuitSignal(int status) {
   const int number = g_signal;
-  if (number != SIGINT) return;
+  if (number == 0) return;
   std::fflush(nullptr);
-  std::signal(number, SIG_DFL);
-  raise(number);
+  if (number == SIGINT) {
+    std::signal(number, SIG_DFL);
+    raise(number);
+  }
+  _exit(status);
 }

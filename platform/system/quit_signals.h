@@ -28,9 +28,12 @@ void SetQuitSignalsImmediate(bool immediate);
 // Sleeps up to `microseconds`, less when a quit signal arrives first.
 void SleepUnlessQuit(long long microseconds);
 
-// After the orderly end. SIGTERM and SIGHUP are the normal way out of a
-// saver, so they leave the exit status 0. SIGINT ends the process by SIGINT
-// itself (default action restored), as a shell expects of a program it
-// interrupted with Ctrl-C: a script's loop around us then stops too.
-// Returns in every other case.
-void EndBySignalIfAsked();
+// After the orderly end, when a quit signal came: the process ends here,
+// without its exit handlers and its libraries' teardown (Mesa's and LLVM's
+// destructors, the sound device's close), whose work the kernel does
+// anyway; standard I/O is flushed first. SIGTERM and SIGHUP are the normal
+// way out of a saver: the exit status is `status`. SIGINT ends the process
+// by SIGINT itself (default action restored), as a shell expects of a
+// program it interrupted with Ctrl-C: a script's loop around us then stops
+// too. Returns when no quit signal came.
+void EndProcessAfterQuitSignal(int status);

@@ -97,6 +97,26 @@ TEST_F(SoundSystemTest, InitOpensTheDeviceAndShutdownPutsEverythingBack) {
   EXPECT_TRUE(Calls().empty());
 }
 
+// Right before the process ends (a quit signal) the orderly steps stay,
+// the output's volume given back and everything stopped, but the device is
+// not closed: the kernel does that at the exit, without SDL's drain.
+TEST_F(SoundSystemTest, AnEndBeforeTheProcessEndsStopsEverythingButLeavesTheDeviceOpen) {
+  {
+    SoundSystem ending;
+    ending.Init(4242);
+    ending.LoadSampleFromMemory(data, sizeof data, 0);
+    ending.LoadStreamFromMemory(data, sizeof data, 0);
+    Calls();
+    ending.Shutdown(SoundSystem::Ending::kProcessEnds);
+    EXPECT_EQ(Calls(), (Lines{"SetVolume 80", "SampleStop 201", "SampleFree 201", "StreamFree 102", "Stop"}));
+    EXPECT_EQ(ending.enabled, 0);
+    EXPECT_TRUE(ending.library().loaded());
+    EXPECT_TRUE(folder.LibraryFiles().empty());
+  }
+  // Should the process live on after all, its end still closes the device.
+  EXPECT_EQ(Calls(), (Lines{"Free"}));
+}
+
 TEST_F(SoundSystemTest, StreamsPlayFromTheStartAndOnlyWhenLoaded) {
   sound.Init(0);
   sound.LoadStreamFromMemory(data, sizeof data, 0);

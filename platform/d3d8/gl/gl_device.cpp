@@ -240,9 +240,16 @@ bool GlDevice::PresentWindowFrame(SDL_Window* window) {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     shownTarget_ = FrameTarget::kBackBuffer;
   }
-  pacer_->WaitForTurn(window);
-  SDL_GL_SwapWindow(window);
+  SwapWhenDue(window);
   return true;
+}
+
+// A software renderer draws the frame at the swap (llvmpipe bins the draws
+// and rasterizes them there, 10 to 40 ms on a busy machine): a frame whose
+// turn came after a quit signal is not shown, the window is about to go.
+void GlDevice::SwapWhenDue(SDL_Window* window) {
+  pacer_->WaitForTurn(window);
+  if (!QuitSignalReceived()) SDL_GL_SwapWindow(window);
 }
 
 bool GlDevice::WindowUnavailable() {
@@ -426,8 +433,7 @@ HRESULT GlDevice::DoPresent() {
     gamma_->Draw(cache_, back_.colorTexture, w, h);
     dirty_ |= kDirtyRender | kDirtyTextures;
   }
-  pacer_->WaitForTurn(window);
-  SDL_GL_SwapWindow(window);
+  SwapWhenDue(window);
   return D3D_OK;
 }
 

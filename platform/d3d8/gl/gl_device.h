@@ -86,6 +86,7 @@ class GlDevice final : public DeviceBase, public FrameSource {
   void PrepareFramePacing();
   FrameTarget ChooseFrameTarget();
   bool PresentWindowFrame(SDL_Window* window);
+  void SwapWhenDue(SDL_Window* window);
 
   void ApplyRenderStates();
   void ApplyTransforms(bool screenSpace);
