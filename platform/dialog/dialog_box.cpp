@@ -5,6 +5,8 @@
 
 #include "platform/dialog/gtk_dialog_host.h"
 #include "platform/dialog/headless_dialog.h"
+#include "platform/msgbox/gtk_module.h"
+#include "platform/resources/resources.h"
 
 namespace {
 
@@ -31,6 +33,13 @@ INT RunHeadless(const DialogTemplate& dialog, DialogProc procedure, LPARAM initP
   return headless.ended() ? headless.result() : IDCANCEL;
 }
 
+bool FindBitmap(INT id, const BYTE** data, DWORD* size) {
+  const ResourceBytes bytes = FindEmbeddedResource(2u, static_cast<UINT>(id));  // RT_BITMAP
+  *data = bytes.data;
+  *size = bytes.size;
+  return static_cast<bool>(bytes);
+}
+
 }  // namespace
 
 HWND NextDialogHandle() {
@@ -39,8 +48,12 @@ HWND NextDialogHandle() {
 }
 
 INT DialogBoxIndirectParam(const DialogTemplate& dialog, HWND owner, DialogProc procedure, LPARAM initParam) {
-  if (Driver() || DialogsSuppressed() || !GtkDialogsAvailable()) return RunHeadless(dialog, procedure, initParam);
-  return RunGtkDialog(dialog, owner, procedure, initParam);
+  if (Driver() || DialogsSuppressed()) return RunHeadless(dialog, procedure, initParam);
+  // Without the GTK module, or with no display for GTK, nobody could answer a dialog.
+  auto run = reinterpret_cast<GtkRunDialog>(GtkModuleEntry(kGtkRunDialog));
+  if (run == nullptr) return RunHeadless(dialog, procedure, initParam);
+  static const GtkDialogServices services{FindBitmap, NextDialogHandle};
+  return run(dialog, owner, procedure, initParam, &services);
 }
 
 void SetHeadlessDialogDriver(HeadlessDialogDriver driver) { Driver() = std::move(driver); }

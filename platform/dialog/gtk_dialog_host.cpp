@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/msgbox/gtk_module.h"
 #include "platform/msgbox/gtk_quit_watch.h"
-#include "platform/resources/resources.h"
-#include "platform/system/quit_signals.h"
 
 namespace {
+
+const GtkDialogServices* services = nullptr;
 
 // Keeps Windows-sized controls compact: the theme's generous padding
 // would not fit into rectangles laid out for a small dialog font.
@@ -48,11 +49,12 @@ void InstallCompactStyle() {
 // A bitmap resource (a whole .bmp file) as a picture; null when absent or
 // undecodable, which leaves the picture empty.
 GdkPixbuf* LoadBitmapResource(INT id) {
-  ResourceBytes bytes = FindEmbeddedResource(2u, static_cast<UINT>(id));  // RT_BITMAP
-  if (!bytes) return nullptr;
+  const BYTE* data = nullptr;
+  DWORD size = 0;
+  if (!services->findBitmap(id, &data, &size)) return nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
   GdkPixbuf* picture = nullptr;
-  if (gdk_pixbuf_loader_write(loader, bytes.data, bytes.size, nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
+  if (gdk_pixbuf_loader_write(loader, data, size, nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
     picture = gdk_pixbuf_loader_get_pixbuf(loader);
     if (picture) g_object_ref(picture);
   } else {
@@ -164,7 +166,7 @@ GtkDialogHost::GtkDialogHost(const DialogTemplate& dialog, HWND owner, DialogPro
   gtk_widget_realize(window_);
   GdkWindow* surface = gtk_widget_get_window(window_);
   handle_ = (surface && GDK_IS_X11_WINDOW(surface)) ? static_cast<HWND>(gdk_x11_window_get_xid(surface))
-                                                    : NextDialogHandle();
+                                                    : services->nextDialogHandle();
   openDialogs.push_back(this);
 }
 
@@ -326,7 +328,7 @@ INT GtkDialogHost::Run(LPARAM initParam) {
   // A quit signal is Cancel, as the close button is: the procedure ends
   // the dialog in order and nothing is saved; then the process ends.
   GtkQuitWatch watch;
-  while (!ended_ && !QuitSignalReceived()) gtk_main_iteration_do(TRUE);
+  while (!ended_ && GtkHost().quitSignalNumber() == 0) gtk_main_iteration_do(TRUE);
   if (!ended_) Command(IDCANCEL, BN_CLICKED);
   if (!ended_) EndDialog(IDCANCEL);
   WriteState();
@@ -616,12 +618,9 @@ INT GtkDialogHost::GetTrackbarPosition(INT id) {
 
 }  // namespace
 
-bool GtkDialogsAvailable() {
-  static const bool available = gtk_init_check(nullptr, nullptr);
-  return available;
-}
-
-INT RunGtkDialog(const DialogTemplate& dialog, HWND owner, DialogProc procedure, LPARAM initParam) {
+extern "C" INT OceloftGtkRunDialog(const DialogTemplate& dialog, HWND owner, DialogProc procedure, LPARAM initParam,
+                                   const GtkDialogServices* programServices) {
+  services = programServices;
   GtkDialogHost host(dialog, owner, procedure);
   return host.Run(initParam);
 }

@@ -1,19 +1,21 @@
-// For the time it lives, a quit signal wakes the GTK main loop of this
-// thread and runs `action` once (closing a box, say). The GTK loops of the
-// boxes and dialogs keep one while they run, so SIGTERM, SIGINT and SIGHUP
-// end them as promptly as they end the saver's own loop.
+// In the GTK module (gtk_module.h): for the time it lives, a quit signal
+// wakes the GTK main loop of this thread and runs `action` once (closing a
+// box, say). The GTK loops of the boxes and dialogs keep one while they
+// run, so SIGTERM, SIGINT and SIGHUP end them as promptly as they end the
+// saver's own loop.
 #pragma once
 
 #include <glib-unix.h>
 
-#include "platform/system/quit_signals.h"
+#include "platform/msgbox/gtk_module.h"
 
 class GtkQuitWatch {
  public:
   using Action = void (*)(void* data);
 
   explicit GtkQuitWatch(Action action = nullptr, void* data = nullptr) : action_(action), data_(data) {
-    if (QuitSignalDescriptor() >= 0) source_ = g_unix_fd_add(QuitSignalDescriptor(), G_IO_IN, Fired, this);
+    const int descriptor = GtkHost().quitSignalDescriptor();
+    if (descriptor >= 0) source_ = g_unix_fd_add(descriptor, G_IO_IN, Fired, this);
   }
   ~GtkQuitWatch() {
     if (source_ != 0) g_source_remove(source_);
