@@ -119,11 +119,17 @@ TEST_F(StageTest, Modulate2xDoublesAndAnUnboundStageReadsWhite) {
     DWORD op;
     bool texture;
     int r, g, b;
+    DWORD arg1 = D3DTA_TEXTURE, arg2 = D3DTA_CURRENT;
   } cases[] = {
       {"modulate", D3DTOP_MODULATE, true, Level(64 * 192 / 65025.0), Level(96 * 192 / 65025.0),
        Level(200 * 192 / 65025.0)},
       {"modulate2x", D3DTOP_MODULATE2X, true, Level(2 * 64 * 192 / 65025.0), Level(2 * 96 * 192 / 65025.0), 255},
       {"modulate2x without texture", D3DTOP_MODULATE2X, false, 128, 192, 255},
+      {"modulate2x without texture, the texture second", D3DTOP_MODULATE2X, false, 128, 192, 255, D3DTA_CURRENT,
+       D3DTA_TEXTURE},
+      {"modulate without texture", D3DTOP_MODULATE, false, 64, 96, 200},
+      {"the complement of a missing texture", D3DTOP_MODULATE, false, 0, 0, 0, D3DTA_TEXTURE | D3DTA_COMPLEMENT},
+      {"a missing texture selected", D3DTOP_SELECTARG1, false, 255, 255, 255},
       {"stage disabled", D3DTOP_DISABLE, true, 64, 96, 200},
   };
   for (auto& c : cases) {
@@ -131,8 +137,8 @@ TEST_F(StageTest, Modulate2xDoublesAndAnUnboundStageReadsWhite) {
     // Stage 0 has no texture: it reads white, so it passes the vertex colour on.
     device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     device_->SetTextureStageState(1, D3DTSS_COLOROP, c.op);
-    device_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device_->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    device_->SetTextureStageState(1, D3DTSS_COLORARG1, c.arg1);
+    device_->SetTextureStageState(1, D3DTSS_COLORARG2, c.arg2);
     device_->SetTexture(1, c.texture ? grey : nullptr);
     Clear(kBackground);
     DrawRect(0, 0, 16, 16, vertex);

@@ -171,7 +171,7 @@ bool GlDevice::Enter() {
     arrays_ = ArrayKey{};
     lastFvf_ = 0xFFFFFFFFu;
     colorMaterial_ = 0;
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, colorControl_ = GL_SEPARATE_SPECULAR_COLOR);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     cache_.Enable(Cap::kDither, false);
     cache_.Enable(Cap::kFog, false);
@@ -620,13 +620,17 @@ void GlDevice::ApplyLighting(bool lit, DWORD fvf) {
     float power = m.Power < 0 ? 0 : m.Power > 128 ? 128 : m.Power;
     cache_.Material(GL_SHININESS, &power, 1);
   }
-  // Specular off means no specular term at all.
+  // Specular off means no specular term at all. The separate colour would
+  // then only add zero to every fragment, at the price of one more
+  // interpolated colour and an add: one colour holds the same sum.
   if (rs[D3DRS_SPECULARENABLE]) {
     ToFloats(m.Specular, v);
   } else {
     v[0] = v[1] = v[2] = v[3] = 0.0f;
   }
   cache_.Material(GL_SPECULAR, v, 4);
+  GLint control = rs[D3DRS_SPECULARENABLE] ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR;
+  if (control != colorControl_) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, colorControl_ = control);
   cache_.Enable(Cap::kColorMaterial, tracked != 0);
   float ambient[4];
   ToFloats(D3DCOLOR(rs[D3DRS_AMBIENT]), ambient);
@@ -722,8 +726,11 @@ void GlDevice::ApplyStages(DWORD) {
     }
     cache_.EnableTexture2D(unit, true);
     cache_.TexEnv(unit, EnvParam::kMode, GL_COMBINE);
-    GlCombine rgb = GlCombineOf(ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], false);
-    GlCombine alpha = GlCombineOf(ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], true);
+    // Without a texture the stage's texture reads white, a factor the
+    // combiner can leave out, and with it a fetch for every fragment.
+    const bool white = texture == nullptr;
+    GlCombine rgb = GlCombineOf(ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], false, white);
+    GlCombine alpha = GlCombineOf(ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], true, white);
     cache_.TexEnv(unit, EnvParam::kCombineRgb, rgb.mode);
     cache_.TexEnv(unit, EnvParam::kSource0Rgb, rgb.source0);
     cache_.TexEnv(unit, EnvParam::kOperand0Rgb, rgb.operand0);

@@ -106,6 +106,7 @@ class GlDevice final : public DeviceBase, public FrameSource {
   ArrayKey arrays_;
   DWORD lastFvf_ = 0xFFFFFFFFu;
   GLenum colorMaterial_ = 0;
+  GLint colorControl_ = 0;  // GL_LIGHT_MODEL_COLOR_CONTROL as last set
   bool gammaIdentity_ = true;
   int swapInterval_ = -2;
   std::unique_ptr<FramePacer> pacer_;                  // made at the first present on a window

@@ -95,7 +95,7 @@ void Argument(DWORD arg, bool alpha, GLint* source, GLint* operand) {
 
 }  // namespace
 
-GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha) {
+GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha, bool whiteTexture) {
   GlCombine c{GL_MODULATE,
               GL_PREVIOUS,
               alpha ? GL_SRC_ALPHA : GL_SRC_COLOR,
@@ -112,6 +112,12 @@ GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha) {
     case 8: c.mode = GL_ADD_SIGNED; break;  // ADDSIGNED
     case 10: c.mode = GL_SUBTRACT; break;   // SUBTRACT
     default: break;                         // MODULATE and what we do not know
+  }
+  auto white = [&](DWORD arg) { return whiteTexture && (arg & (0x0F | D3DTA_COMPLEMENT)) == D3DTA_TEXTURE; };
+  bool product = op == D3DTOP_MODULATE || op == D3DTOP_MODULATE2X || op == D3DTOP_MODULATE4X;
+  if (product && (white(arg1) || white(arg2))) {
+    c.mode = GL_REPLACE;  // the scale stays
+    if (white(arg1)) arg1 = arg2;
   }
   Argument(arg1, alpha, &c.source0, &c.operand0);
   Argument(arg2, alpha, &c.source1, &c.operand1);

@@ -28,6 +28,9 @@ struct GlCombine {
 };
 // `op` with `arg1` and `arg2` (D3DTA_ values with their modifiers);
 // `alpha` chooses the alpha operands. DISABLE passes the previous value on.
-GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha);
+// With `whiteTexture` (a stage without texture, whose TEXTURE reads 1) a
+// product with the texture becomes the other argument alone, so that the
+// combiner never reads the texture.
+GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha, bool whiteTexture = false);
 
 }  // namespace d3d8
