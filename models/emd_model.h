@@ -96,7 +96,9 @@ class EmdModel {
   // >>drawing
 
   // Draws the opaque face groups, then the alpha-tested and blended ones,
-  // with the model's world transform; leaves blending and alpha test off,
+  // with the model's world transform (the opaque objects nearest-ending
+  // first where depth test and writes alone decide what shows, the
+  // transparent ones in file order); leaves blending and alpha test off,
   // the destination blend at ONE (the bubbles drawn later rely on it),
   // stage 0 addressing at WRAP and stage 1 empty.
   void DrawModel(IDirect3DDevice8* device);
@@ -138,5 +140,9 @@ class EmdModel {
     std::uint32_t corners;
   };
   void BuildSkin();
+  // Fills order_ with the objects in the order of the opaque pass.
+  void OrderOpaquePass(IDirect3DDevice8* device);
+  std::vector<std::size_t> order_;  // the objects in the order of the pass being drawn
+  std::vector<float> orderDepth_;   // scratch of OrderOpaquePass
   std::vector<std::vector<SkinEntry>> skin_;
 };

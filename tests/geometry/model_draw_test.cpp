@@ -211,6 +211,71 @@ TEST_F(DrawModelTest, BlendAllBlendsTheOpaquePassAndTexturingOffBindsNothing) {
   EXPECT_EQ(recording_->Log().Only(Call::kSetVertexShader).back().arg[0], 0x152u);
 }
 
+// Objects along the view (the default view looks down +z) told apart by
+// their face counts: where the depth test alone decides what shows, the
+// opaque pass goes from the object ending nearest to the one reaching
+// farthest; where the order shows (no depth writes, blending) and in the
+// transparent pass it stays the file's.
+TEST_F(DrawModelTest, OpaqueObjectsGoNearestFirstWhereOnlyTheDepthTestDecides) {
+  struct Placed {
+    float z;
+    std::uint32_t faces;
+    std::int32_t material;  // 1 has an alpha texture: transparent pass
+  };
+  const Placed placed[] = {{30, 8, 0}, {10, 2, 0}, {30, 6, 1}, {20, 4, 0}, {10, 3, 1}};
+  EmdModel source;
+  source.materials.push_back(fixtures::Material("stone2.jpg"));
+  source.materials.push_back(fixtures::Material("vod1.tga"));
+  source.bones.push_back(fixtures::Bone("Root"));
+  for (const Placed& p : placed) {
+    EmdObject object = fixtures::SphereLike();
+    for (EmdVertex& v : object.vertices) v.position.z += p.z;
+    EmdFaceGroup& group = object.faceGroups[0];
+    group.material = p.material;
+    group.positions.resize(p.faces);
+    group.normals.resize(p.faces);
+    for (auto& set : group.uvSets) set.resize(p.faces);
+    group.faceCount = p.faces;
+    source.objects.push_back(object);
+  }
+  const std::vector<std::uint8_t> file = WriteMesh(source);
+  EmdModel model;
+  ASSERT_EQ(model.LoadMesh(nullptr, fixtures::MallocCopy(file), file.size()), S_OK);
+
+  auto drawnFaces = [&]() {
+    std::vector<DWORD> faces;
+    for (const d3d8::RecordedCall& call : recording_->Log().Only(Call::kDrawIndexedPrimitive))
+      faces.push_back(call.arg[4]);
+    return faces;
+  };
+  struct {
+    const char* name;
+    D3DRENDERSTATETYPE state;
+    DWORD value;
+    bool blendAll;
+    std::vector<DWORD> faces;
+  } cases[] = {
+      {"depth test and write", D3DRS_ZFUNC, D3DCMP_LESSEQUAL, false, {2, 4, 8, 6, 3}},
+      {"no depth writes", D3DRS_ZWRITEENABLE, FALSE, false, {8, 2, 4, 6, 3}},
+      {"no depth test", D3DRS_ZENABLE, D3DZB_FALSE, false, {8, 2, 4, 6, 3}},
+      {"the later drawn wins", D3DRS_ZFUNC, D3DCMP_GREATEREQUAL, false, {8, 2, 4, 6, 3}},
+      {"alpha test on", D3DRS_ALPHATESTENABLE, TRUE, false, {8, 2, 4, 6, 3}},
+      {"blending the opaque pass", D3DRS_ZFUNC, D3DCMP_LESSEQUAL, true, {8, 2, 4, 6, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device_->SetRenderState(c.state, c.value);
+    model.blendAll = c.blendAll;
+    recording_->Log().Clear();
+    model.DrawModel(device_);
+    EXPECT_EQ(drawnFaces(), c.faces);
+  }
+}
+
 TEST_F(DrawModelTest, AnimationRewritesThePositionsInTheVertexBuffer) {
   EmdModel model;
   Load(model);
