@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace d3d8_test {
 namespace {
@@ -146,6 +147,54 @@ TEST_F(StageTest, Modulate2xDoublesAndAnUnboundStageReadsWhite) {
     EXPECT_PIXEL_NEAR(At(8, 8), c.r, c.g, c.b, 1);
   }
   device_->SetTexture(1, nullptr);
+  grey->Release();
+}
+
+// Unlit, the vertex colour is DIFFUSE as it is; a buffer whose colours are
+// all white multiplies by nothing, and one rewritten later (or white in one
+// vertex only) modulates again.
+TEST_F(StageTest, UnlitVertexColoursModulateUnlessAllAreWhite) {
+  MakeDevice(64, 64);
+  IDirect3DTexture8* grey = MakeTexture(1, 1, {0xFFC0C0C0});
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device_->SetTexture(0, grey);
+  D3DMATRIX world = Identity(), projection = Perspective(1, 100);
+  device_->SetTransform(D3DTS_WORLD, &world);
+  device_->SetTransform(D3DTS_VIEW, &world);
+  device_->SetTransform(D3DTS_PROJECTION, &projection);
+  // Covers the screen; bottom left, top left, bottom right, top right.
+  std::vector<LitVertex> quad = {{-5, -5, 5, 0, 0, -1, 0xFFFFFFFF, 0, 0},
+                                 {-5, 5, 5, 0, 0, -1, 0xFFFFFFFF, 0, 0},
+                                 {5, -5, 5, 0, 0, -1, 0xFFFFFFFF, 0, 0},
+                                 {5, 5, 5, 0, 0, -1, 0xFFFFFFFF, 0, 0}};
+  IDirect3DVertexBuffer8* vb = nullptr;
+  const UINT bytes = UINT(quad.size() * sizeof(LitVertex));
+  ASSERT_EQ(device_->CreateVertexBuffer(bytes, 0, 0x152, D3DPOOL_MANAGED, &vb), D3D_OK);
+  auto fill = [&]() {
+    BYTE* data = nullptr;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, quad.data(), bytes);
+    vb->Unlock();
+  };
+  auto draw = [&]() {
+    Clear(kBackground);
+    device_->SetVertexShader(0x152);
+    device_->SetStreamSource(0, vb, sizeof(LitVertex));
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ReadFrame();
+  };
+  fill();
+  draw();
+  EXPECT_PIXEL_NEAR(At(60, 3), 0xC0, 0xC0, 0xC0, 0);
+  EXPECT_PIXEL_NEAR(At(3, 60), 0xC0, 0xC0, 0xC0, 0);
+  for (std::size_t i = 1; i < quad.size(); ++i) quad[i].color = 0xFF808080;
+  fill();
+  draw();
+  const int far = Level(0x80 * 0xC0 / 65025.0);  // the top right corner, grey there
+  EXPECT_PIXEL_NEAR(At(62, 1), far, far, far, 4);
+  device_->SetStreamSource(0, nullptr, 0);
+  device_->SetTexture(0, nullptr);
+  vb->Release();
   grey->Release();
 }
 

@@ -57,6 +57,12 @@ class GlBufferCopy final : public GpuCopy {
   std::shared_ptr<GlContext> context_;
   GLuint name;
   int uploads = 0;
+  // Whether every vertex's diffuse colour is opaque white, for the version
+  // and the reading (format, stride) it was last asked for.
+  std::uint32_t whiteVersion = 0;
+  DWORD whiteFvf = 0;
+  UINT whiteStride = 0;
+  bool white = false;
 };
 
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
@@ -707,7 +713,7 @@ GLuint GlDevice::TextureName(IDirect3DBaseTexture8* base, int unit) {
   return copy->name;
 }
 
-void GlDevice::ApplyStages(DWORD) {
+void GlDevice::ApplyStages(bool whiteDiffuse) {
   int active = 0;
   while (active < int(kStageCount) && active < context_->Limits().textureUnits &&
          state_.stage[active][D3DTSS_COLOROP] != D3DTOP_DISABLE)
@@ -726,9 +732,13 @@ void GlDevice::ApplyStages(DWORD) {
     }
     cache_.EnableTexture2D(unit, true);
     cache_.TexEnv(unit, EnvParam::kMode, GL_COMBINE);
-    // Without a texture the stage's texture reads white, a factor the
-    // combiner can leave out, and with it a fetch for every fragment.
-    const bool white = texture == nullptr;
+    // Without a texture the stage's texture reads white, and so does an
+    // unlit all-white vertex colour: factors the combiner can leave out, and
+    // with them a fetch or an interpolated colour for every fragment.
+    WhiteArguments white;
+    white.texture = texture == nullptr;
+    white.diffuse = whiteDiffuse;
+    white.current = whiteDiffuse && unit == 0;
     GlCombine rgb = GlCombineOf(ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], false, white);
     GlCombine alpha = GlCombineOf(ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], true, white);
     cache_.TexEnv(unit, EnvParam::kCombineRgb, rgb.mode);
@@ -767,6 +777,26 @@ GLuint GlDevice::BufferName(MemoryBuffer* buffer, bool elements) {
     copy->version = common.version;
   }
   return copy->name;
+}
+
+bool GlDevice::DiffuseAllWhite(MemoryVertexBuffer* buffer, DWORD fvf, UINT stride) {
+  const VertexLayout layout = LayoutOf(fvf);
+  if (!layout.hasDiffuse || stride < layout.diffuse + 4) return false;
+  BufferName(buffer, false);  // made (or brought up to date) here if this is its first draw
+  auto* copy = static_cast<GlBufferCopy*>(buffer->common.gpu.get());
+  if (copy->whiteVersion != buffer->common.version || copy->whiteFvf != fvf || copy->whiteStride != stride) {
+    bool white = true;
+    for (std::size_t at = layout.diffuse; white && at + 4 <= buffer->Length(); at += stride) {
+      DWORD colour;
+      std::memcpy(&colour, buffer->Data() + at, 4);
+      white = colour == 0xFFFFFFFFu;
+    }
+    copy->whiteVersion = buffer->common.version;
+    copy->whiteFvf = fvf;
+    copy->whiteStride = stride;
+    copy->white = white;
+  }
+  return copy->white;
 }
 
 // An attribute's address: a pointer into client memory, or with a vertex
@@ -865,7 +895,7 @@ void GlDevice::DoDraw(const DrawRequest& request) {
   if (dirty_ & (kDirtyRender | kDirtyMaterial | kDirtyLights)) ApplyLighting(lit, fvf);
   // Cheap through the shadow, and it also notices textures changed under
   // the same binding.
-  ApplyStages(fvf);
+  ApplyStages(!lit && !screen && DiffuseAllWhite(request.stream, fvf, state_.streamStride));
   // Material and lights set while lighting was off still wait for GL.
   dirty_ = lit ? 0 : dirty_ & (kDirtyMaterial | kDirtyLights);
   lastFvf_ = fvf;

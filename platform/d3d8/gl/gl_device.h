@@ -91,7 +91,10 @@ class GlDevice final : public DeviceBase, public FrameSource {
   void ApplyRenderStates();
   void ApplyTransforms(bool screenSpace);
   void ApplyLighting(bool lit, DWORD fvf);
-  void ApplyStages(DWORD fvf);
+  void ApplyStages(bool whiteDiffuse);
+  // Whether every vertex of the buffer, read with this format and stride,
+  // has the diffuse colour 0xFFFFFFFF (asked again after each change).
+  bool DiffuseAllWhite(MemoryVertexBuffer* buffer, DWORD fvf, UINT stride);
   GLuint TextureName(IDirect3DBaseTexture8* texture, int unit);
   void UploadDecodedLevel(const MemoryTexture& texture, UINT level);
   GLuint BufferName(MemoryBuffer* buffer, bool elements);

@@ -95,7 +95,7 @@ void Argument(DWORD arg, bool alpha, GLint* source, GLint* operand) {
 
 }  // namespace
 
-GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha, bool whiteTexture) {
+GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha, WhiteArguments whites) {
   GlCombine c{GL_MODULATE,
               GL_PREVIOUS,
               alpha ? GL_SRC_ALPHA : GL_SRC_COLOR,
@@ -113,7 +113,15 @@ GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha, bool whiteTe
     case 10: c.mode = GL_SUBTRACT; break;   // SUBTRACT
     default: break;                         // MODULATE and what we do not know
   }
-  auto white = [&](DWORD arg) { return whiteTexture && (arg & (0x0F | D3DTA_COMPLEMENT)) == D3DTA_TEXTURE; };
+  auto white = [&](DWORD arg) {
+    if (arg & D3DTA_COMPLEMENT) return false;
+    switch (arg & 0x0F) {
+      case D3DTA_TEXTURE: return whites.texture;
+      case D3DTA_DIFFUSE: return whites.diffuse;
+      case D3DTA_CURRENT: return whites.current;
+      default: return false;
+    }
+  };
   bool product = op == D3DTOP_MODULATE || op == D3DTOP_MODULATE2X || op == D3DTOP_MODULATE4X;
   if (product && (white(arg1) || white(arg2))) {
     c.mode = GL_REPLACE;  // the scale stays

@@ -28,9 +28,14 @@ struct GlCombine {
 };
 // `op` with `arg1` and `arg2` (D3DTA_ values with their modifiers);
 // `alpha` chooses the alpha operands. DISABLE passes the previous value on.
-// With `whiteTexture` (a stage without texture, whose TEXTURE reads 1) a
-// product with the texture becomes the other argument alone, so that the
-// combiner never reads the texture.
-GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha, bool whiteTexture = false);
+// Arguments known to read opaque white (1 in every channel): a product with
+// one of them becomes the other argument alone, so that the combiner never
+// reads it (no texture fetch, no interpolated colour).
+struct WhiteArguments {
+  bool texture = false;  // the stage has no texture
+  bool diffuse = false;  // unlit, and every vertex's colour is 0xFFFFFFFF
+  bool current = false;  // CURRENT is such a diffuse (the first stage)
+};
+GlCombine GlCombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha, WhiteArguments white = {});
 
 }  // namespace d3d8
