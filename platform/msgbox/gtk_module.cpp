@@ -13,18 +13,18 @@ namespace {
 constexpr const char kModuleName[] = "liboceloft_gtk.so";
 
 // Installed, the module sits in lib/oceloft beside the program's bin (the
-// host's libexec link resolves to the same file); in a build tree, where
-// the build put it.
+// host's libexec link resolves to the same file). A program started from
+// its build tree takes the one the build made. The build path is baked
+// into the binary, so an installed copy must never try it: the tree may
+// be gone, and whoever can write there could put code into every saver.
 std::vector<std::string> ModuleCandidates() {
   std::vector<std::string> candidates;
   char self[PATH_MAX];
-  if (realpath("/proc/self/exe", self) != nullptr) {
-    std::string folder(self);
-    folder.erase(folder.find_last_of('/') + 1);
-    candidates.push_back(folder + "../lib/oceloft/" + kModuleName);
-  }
-#ifdef OCELOFT_GTK_MODULE_BUILD_PATH
-  candidates.push_back(OCELOFT_GTK_MODULE_BUILD_PATH);
+  if (realpath("/proc/self/exe", self) == nullptr) return candidates;
+  const std::string program(self);
+  candidates.push_back(program.substr(0, program.find_last_of('/') + 1) + "../lib/oceloft/" + kModuleName);
+#if defined(OCELOFT_GTK_MODULE_BUILD_PATH) && defined(OCELOFT_BUILD_TREE)
+  if (program.rfind(OCELOFT_BUILD_TREE, 0) == 0) candidates.push_back(OCELOFT_GTK_MODULE_BUILD_PATH);
 #endif
   return candidates;
 }

@@ -35,14 +35,27 @@ manager_runs() {
 wait_until manager_runs || fail "$MANAGER did not take the screen"
 
 # It is ready once it has taken a window in: the window gets WM_STATE.
-xmessage -name probe -title probe -geometry 200x80+300+300 probe >/dev/null 2>&1 &
-probe=$!
-window=$(named_window probe) || fail "the probe window did not appear under $MANAGER: $(cat "$WORK/manager.log")"
+# A manager may lose a window mapped while it is still starting (openbox
+# does on a busy machine: the window stays unmapped for good), so a probe
+# that is not taken in within a few seconds is replaced by a new one.
+probe_started=0
 managed() {
   kill -0 "$manager" 2>/dev/null || fail "$MANAGER ended: $(cat "$WORK/manager.log")"
-  xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state'
+  if [ -z "$probe" ]; then
+    xmessage -name probe -title probe -geometry 200x80+300+300 probe >/dev/null 2>&1 &
+    probe=$! probe_started=$SECONDS
+  fi
+  local window
+  window=$(xdotool search --name '^probe$' 2>/dev/null | sed -n 1p)
+  [ -n "$window" ] && xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state' && return 0
+  if [ $((SECONDS - probe_started)) -ge 5 ]; then
+    kill "$probe"
+    wait "$probe" 2>/dev/null || true
+    probe=
+  fi
+  return 1
 }
-wait_until managed || fail "$MANAGER did not manage a window"
+wait_until managed || fail "$MANAGER did not manage a window: $(cat "$WORK/manager.log")"
 kill "$probe"
 wait "$probe" 2>/dev/null || true
 probe=
