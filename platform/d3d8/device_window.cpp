@@ -24,6 +24,14 @@ bool StartVideo() {
   const char* named = std::getenv("SDL_VIDEODRIVER");
   const char* driver = named != nullptr && named[0] != '\0' ? named : "x11";
   SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  // On X the context comes through EGL, as it does headless: through GLX,
+  // SDL makes a context of its own first to read the extensions, with all
+  // the driver's threads and buffers of a context, and the first frame came
+  // 40 to 80 ms later on llvmpipe. GlContext falls back to GLX where EGL
+  // gives no context. Whoever decided first wins: the environment
+  // (SDL_VIDEO_X11_FORCE_EGL), or host mode, which draws into the host's
+  // window through GLX (foreign_window::PrepareSdlFor).
+  if (SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL) == nullptr) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     NoteSdlFailure(std::string("SDL_InitSubSystem(SDL_INIT_VIDEO) with the \"") + driver + "\" video driver");
     return false;

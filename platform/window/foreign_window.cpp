@@ -84,6 +84,9 @@ HWND DefaultRoot() {
 }
 
 void PrepareSdlFor(const Facts& facts) {
+  // The host chose the window's visual, and SDL's EGL path on X draws
+  // nothing into a window it did not make; GLX does.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
   Display* display = x11::SharedConnection();
   if (display != nullptr && facts.screen != DefaultScreen(display)) {
     // SDL draws on the default screen of the display it opens: name the

@@ -39,6 +39,20 @@ std::shared_ptr<GlContext> GlContext::Acquire() {
 
 bool GlContext::Create() {
   if (!StartVideo()) return false;
+  if (CreateOnce()) return true;
+  // Through EGL on X (StartVideo) there may be no context where GLX has one
+  // (drivers without EGL for X); then the windows take GLX's visuals.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* forced = SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0 || forced == nullptr || std::strcmp(forced, "1") != 0)
+    return false;
+  Destroy();
+  SDL_GL_UnloadLibrary();
+  if (!SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0")) return false;  // asked for by the environment
+  return CreateOnce();
+}
+
+bool GlContext::CreateOnce() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);

@@ -59,6 +59,7 @@ class GlContext {
  private:
   GlContext() = default;
   bool Create();
+  bool CreateOnce();
   void Destroy();  // after a failed Create only
   void ProbeLimits();
 
