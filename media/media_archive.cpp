@@ -28,12 +28,13 @@ struct BlockHeader {
   char name[kMaxNameLength + 1] = {};
 };
 
-// The most bytes a packed stream of `packedSize` bytes can decode to:
-// every code takes at least one bit and yields at most 260 bytes, and the
-// decoder stops a buffer's length past the end of its input.
-std::uint64_t MostUnpackedBytes(std::uint64_t packedSize) {
-  return (packedSize + 2 * rar::BitInput::kBufferSize) * 8 * 260;
-}
+// The most bytes a sound packed stream of `packedSize` bytes decodes to:
+// every code takes at least one bit of it and yields at most 260 bytes.
+// An entry that claims more is damaged. Decoding it anyway would go on
+// past the end of its data over stale bits (up to a buffer's length of
+// them, megabytes of output from a few hundred bytes) only for the CRC
+// to fail.
+std::uint64_t MostUnpackedBytes(std::uint64_t packedSize) { return packedSize * 8 * 260; }
 
 // Walks the blocks of one archive.
 class BlockScanner {
