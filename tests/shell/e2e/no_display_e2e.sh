@@ -53,37 +53,60 @@ done
 
 # A server that takes the connection and never answers: after 10 s the
 # saver says so; until then a quit signal ends it at once.
-silent=
-for n in $(seq 300 399); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then silent=$n; break; fi
-done
 if ! command -v python3 >/dev/null; then
   fail "python3 is missing (Debian package python3): no silent display to play"
-elif [ -n "$silent" ] && mkdir -p /tmp/.X11-unix 2>/dev/null; then
-  python3 -c 'import socket, sys, time
+elif mkdir -p /tmp/.X11-unix 2>/dev/null; then
+  # The listener takes the first display number from 300 up whose socket
+  # it can bind, writes it to "display", then a line to "accepted" for
+  # every connection it takes, and keeps them all open without a word.
+  python3 -c 'import os, socket, sys
 s = socket.socket(socket.AF_UNIX)
-s.bind(sys.argv[1])
+for n in range(300, 400):
+    if os.path.exists("/tmp/.X%d-lock" % n):
+        continue
+    try:
+        s.bind("/tmp/.X11-unix/X%d" % n)
+        break
+    except OSError:
+        pass
+else:
+    sys.exit(1)
 s.listen(8)
-time.sleep(60)' "/tmp/.X11-unix/X$silent" &
+with open(sys.argv[1] + "/display.new", "w") as out:
+    out.write("%d\n" % n)
+os.rename(sys.argv[1] + "/display.new", sys.argv[1] + "/display")
+held = []
+while True:
+    c, _ = s.accept()
+    held.append(c)
+    with open(sys.argv[1] + "/accepted", "a") as log:
+        log.write("connection\n")' "$WORK" &
   listener=$!
-  for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$silent" ] && break; sleep 0.05; done
-  export DISPLAY=:$silent
-  run 1 /t
-  grep -q '^oceloft: cannot open display ".*" (no answer' err || fail "a silent display gave: $(head -c 300 err)"
-  timeout -k 2 20 "$SAVER" /s >/dev/null 2>&1 &
-  waiting=$!
-  # Once the saver holds a socket (its connection to the listener), SIGTERM it.
-  for _ in $(seq 100); do
-    find "/proc/$waiting/fd" -lname 'socket:*' 2>/dev/null | grep -q . && break
-    sleep 0.05
-  done
-  kill -TERM "$waiting"
-  wait "$waiting"
-  status=$?
-  [ "$status" -eq 143 ] || fail "SIGTERM while waiting for a silent display: status $status, not 143"
+  until [ -s "$WORK/display" ] || ! kill -0 "$listener" 2>/dev/null; do sleep 0.05; done
+  silent=$(cat "$WORK/display" 2>/dev/null)
+  if [ -z "$silent" ]; then
+    fail "no display number free to play a silent server"
+  else
+    export DISPLAY=:$silent
+    run 1 /t
+    grep -q '^oceloft: cannot open display ".*" (no answer' err || fail "a silent display gave: $(head -c 300 err)"
+    accepted() { cat "$WORK/accepted" 2>/dev/null | wc -l; }
+    earlier=$(accepted)
+    "$SAVER" /s >/dev/null 2>&1 &
+    waiting=$!
+    # Once the listener has taken the saver's connection, SIGTERM the
+    # saver, well inside its 10 s of waiting.
+    connected() { [ "$(accepted)" -gt "$earlier" ]; }
+    until connected || ! kill -0 "$waiting" 2>/dev/null; do sleep 0.05; done
+    connected || fail "the saver ended before it connected to the silent display"
+    kill -TERM "$waiting"
+    wait "$waiting"
+    status=$?
+    [ "$status" -eq 143 ] || fail "SIGTERM while waiting for a silent display: status $status, not 143"
+  fi
   kill "$listener" 2>/dev/null
   wait "$listener" 2>/dev/null
-  rm -f "/tmp/.X11-unix/X$silent"
+  [ -z "$silent" ] || rm -f "/tmp/.X11-unix/X$silent"
 fi
 
 unset DISPLAY
