@@ -82,6 +82,13 @@ struct BitRegister {
     Skip(n);
     return v;
   }
+  // The same for 0 <= n <= 16, without a branch for the empty field (the
+  // two shifts never reach 64).
+  std::uint32_t ReadOrZero(std::uint32_t n) {
+    const std::uint32_t v = static_cast<std::uint32_t>((held >> 1) >> (63 - n));
+    Skip(n);
+    return v;
+  }
 };
 
 class BitInput {

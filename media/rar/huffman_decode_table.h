@@ -18,12 +18,19 @@ struct HuffmanDecodeTable {
   // `Bits` is a BitInput or a BitCursor.
   template <typename Bits>
   std::uint32_t Decode(Bits& in) const {
-    const std::uint32_t n = in.Field() & 0xFFFE;
-    const QuickEntry q = quick[n >> (16 - kQuickBits)];
+    // A register's leading bits index the quick table straight away,
+    // which shortens the chain from one code to the next.
+    QuickEntry q;
+    if constexpr (requires { in.held; }) {
+      q = quick[in.held >> (64 - kQuickBits)];
+    } else {
+      q = quick[in.Field() >> (16 - kQuickBits)];
+    }
     if (q.length != 0) {
       in.Skip(q.length);
       return q.symbol;
     }
+    const std::uint32_t n = in.Field() & 0xFFFE;
     std::uint32_t length;
     const std::uint32_t symbol = LookupLong(n, length);
     in.Skip(length);

@@ -6,9 +6,55 @@ namespace rar {
 
 namespace {
 
-// No single code produces more than 260 bytes; flushing once less than
-// this much room is left keeps unflushed bytes from being overwritten.
+// No single code produces more than kLongestMatch bytes (a length slot's
+// 224 + 31 + 3 with both bonus bytes, or an old distance's 224 + 31 + 2
+// with all three); flushing once less than kFlushMargin is left keeps
+// unflushed bytes from being overwritten.
+constexpr std::uint32_t kLongestMatch = 260;
 constexpr std::uint32_t kFlushMargin = 270;
+
+template <std::size_t N>
+__attribute__((always_inline)) inline void CopyBlock(BYTE* to, const BYTE* from) {
+  BYTE block[N];
+  std::memcpy(block, from, N);
+  std::memcpy(to, block, N);
+}
+
+// A match whose source and target both lie inside the window, copied so
+// that it gives what a copy byte by byte gives. Blocks of N bytes may be
+// taken while the distance is at least N: each then reads only bytes
+// already final. The last block ends at the match's end, overlapping the
+// one before, so that nothing past the match is written (the window
+// ahead still holds what old distances may reach).
+__attribute__((always_inline)) inline void CopyWithin(BYTE* to, std::uint32_t length, std::uint32_t distance) {
+  const BYTE* from = to - distance;
+  if (distance >= 8 && length >= 8) {
+    std::uint32_t i = 0;
+    if (distance >= 16) {
+      for (; i + 16 < length; i += 16) CopyBlock<16>(to + i, from + i);
+      if (length >= 16) {
+        CopyBlock<16>(to + length - 16, from + length - 16);
+        return;
+      }
+    }
+    for (; i + 8 < length; i += 8) CopyBlock<8>(to + i, from + i);
+    CopyBlock<8>(to + length - 8, from + length - 8);
+  } else if (distance >= 8) {
+    // 2 to 7 bytes that cannot overlap their source.
+    if (length >= 4) {
+      CopyBlock<4>(to, from);
+      CopyBlock<4>(to + length - 4, from + length - 4);
+    } else {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[length - 1] = from[length - 1];
+    }
+  } else if (distance == 1) {
+    std::memset(to, from[0], length);
+  } else {
+    for (std::uint32_t i = 0; i < length; ++i) to[i] = from[i];
+  }
+}
 
 }  // namespace
 
@@ -150,71 +196,96 @@ void Rar20Unpacker::DecodeLoop() {
       Flush();
       load();
     }
-    in.Refill();
+
+    // The steps after this one need none of the checks above while they
+    // start before fastEnd with the register's next byte within the input
+    // limit (the read position is never past it): the window's end and
+    // the flush margin are then more than a match away. Those steps cannot
+    // wrap round the window either, so their positions only grow.
+    const std::uint32_t room = writePosition == pos ? kWindowSize : (writePosition - pos) & kWindowMask;
+    std::uint32_t fastEnd = pos + room - kFlushMargin;
+    if (fastEnd > kWindowSize - kLongestMatch) fastEnd = kWindowSize - kLongestMatch;
+    if (pos >= fastEnd) fastEnd = 0;
+    auto more = [&] { return remaining >= 0 && pos < fastEnd && in.next <= BitInput::kDecodeLoopLimit; };
 
     if (audio) {
-      const std::uint32_t s = audio_[channel].Decode(in);
-      if (s == kAudioTableSwitch) {
+      do {
+        in.Refill();
+        const std::uint32_t s = audio_[channel].Decode(in);
+        if (s == kAudioTableSwitch) {
+          save();
+          ReadTables();
+          load();
+          break;
+        }
+        const std::int32_t p = audioState_.BeginSample(channel);
+        window[pos++] = static_cast<BYTE>(audioState_.EndSample(channel, p, s));
+        if (++channel == channels) channel = 0;
+        --remaining;
+      } while (more());
+      continue;
+    }
+
+    do {
+      in.Refill();
+      const std::uint32_t s = literals_.Decode(in);
+      if (s < 256) {
+        window[pos++] = static_cast<BYTE>(s);
+        --remaining;
+        continue;
+      }
+      std::uint32_t length, distance;
+      if (s >= kFirstLengthSlot) {
+        const std::uint32_t k = s - kFirstLengthSlot;
+        length = kLengthBase[k] + 3u + in.ReadOrZero(kLengthBits[k]);
+        const std::uint32_t d = distances_.Decode(in);
+        distance = kDistanceBase[d] + 1 + in.ReadOrZero(kDistanceBits[d]);
+        if (distance >= kBonusDistance3) ++length;
+        if (distance >= kBonusDistance2) ++length;
+      } else if (s == kLzTableSwitch) {
         save();
         ReadTables();
         load();
-        continue;
+        break;
+      } else if (s == kRepeatLastMatch) {
+        length = lastLength_;
+        distance = lastDistance_;
+      } else if (s < kFirstShortDistance) {
+        distance = oldDistances_[(oldDistanceIndex_ - (s - 256)) & 3];
+        const std::uint32_t r = repeatLengths_.Decode(in);
+        length = kLengthBase[r] + 2u + in.ReadOrZero(kLengthBits[r]);
+        if (distance >= kBonusDistance3) ++length;
+        if (distance >= kBonusDistance2) ++length;
+        if (distance >= kBonusDistance1) ++length;
+      } else {
+        const std::uint32_t k = s - kFirstShortDistance;
+        distance = kShortDistanceBase[k] + 1u + in.Read(kShortDistanceBits[k]);
+        length = 2;
       }
-      const std::int32_t p = audioState_.BeginSample(channel);
-      window[pos++] = static_cast<BYTE>(audioState_.EndSample(channel, p, s));
-      if (++channel == channels) channel = 0;
-      --remaining;
-      continue;
-    }
-
-    const std::uint32_t s = literals_.Decode(in);
-    if (s < 256) {
-      window[pos++] = static_cast<BYTE>(s);
-      --remaining;
-      continue;
-    }
-    std::uint32_t length, distance;
-    if (s >= kFirstLengthSlot) {
-      const std::uint32_t k = s - kFirstLengthSlot;
-      length = kLengthBase[k] + 3u;
-      if (kLengthBits[k] != 0) length += in.Read(kLengthBits[k]);
-      const std::uint32_t d = distances_.Decode(in);
-      distance = kDistanceBase[d] + 1;
-      if (kDistanceBits[d] != 0) distance += in.Read(kDistanceBits[d]);
-      if (distance >= kBonusDistance3) ++length;
-      if (distance >= kBonusDistance2) ++length;
-    } else if (s == kLzTableSwitch) {
-      save();
-      ReadTables();
-      load();
-      continue;
-    } else if (s == kRepeatLastMatch) {
-      length = lastLength_;
-      distance = lastDistance_;
-    } else if (s < kFirstShortDistance) {
-      distance = oldDistances_[(oldDistanceIndex_ - (s - 256)) & 3];
-      const std::uint32_t r = repeatLengths_.Decode(in);
-      length = kLengthBase[r] + 2u;
-      if (kLengthBits[r] != 0) length += in.Read(kLengthBits[r]);
-      if (distance >= kBonusDistance3) ++length;
-      if (distance >= kBonusDistance2) ++length;
-      if (distance >= kBonusDistance1) ++length;
-    } else {
-      const std::uint32_t k = s - kFirstShortDistance;
-      distance = kShortDistanceBase[k] + 1u + in.Read(kShortDistanceBits[k]);
-      length = 2;
-    }
-    remaining -= length;
-    pos = CopyMatch(pos, length, distance);
+      remaining -= length;
+      if (distance <= pos && pos + length < kWindowSize) {
+        // The common case, inline: neither end of the match crosses the
+        // window's end, and its source was written by this stream.
+        NoteMatch(length, distance);
+        CopyWithin(window + pos, length, distance);
+        pos += length;
+      } else {
+        pos = CopyMatch(pos, length, distance);
+      }
+    } while (more());
   }
   save();
 }
 
-std::uint32_t Rar20Unpacker::CopyMatch(std::uint32_t to, std::uint32_t length, std::uint32_t distance) {
+void Rar20Unpacker::NoteMatch(std::uint32_t length, std::uint32_t distance) {
   oldDistances_[oldDistanceIndex_ & 3] = distance;
   ++oldDistanceIndex_;
   lastDistance_ = distance;
   lastLength_ = length;
+}
+
+std::uint32_t Rar20Unpacker::CopyMatch(std::uint32_t to, std::uint32_t length, std::uint32_t distance) {
+  NoteMatch(length, distance);
 
   BYTE* const window = job_.window;
   std::uint32_t from = (to - distance) & kWindowMask;

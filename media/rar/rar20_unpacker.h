@@ -53,6 +53,8 @@ class Rar20Unpacker {
   void DecodeLoop();
   // Copies a match to window position `to` and answers the position after it.
   std::uint32_t CopyMatch(std::uint32_t to, std::uint32_t length, std::uint32_t distance);
+  // Enters a match's distance and length as the last ones.
+  void NoteMatch(std::uint32_t length, std::uint32_t distance);
   void Flush();
 
   UnpackJob job_;

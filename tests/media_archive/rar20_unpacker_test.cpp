@@ -51,6 +51,10 @@ class HandMadeStream {
     bits_.Write(repeatCodes_[s], repeat_[s]);
     return *this;
   }
+  HandMadeStream& Bits(std::uint32_t value, std::uint32_t count) {
+    bits_.Write(value, count);
+    return *this;
+  }
 
   std::string Decode(DWORD unpackedSize) {
     bits_.Write(0, 16);
@@ -104,6 +108,42 @@ TEST(Rar20Unpacker, MoreBytesThanTheEntryHoldsStopTheOutput) {
   // A match of 10 where only 5 bytes are announced: nothing past the
   // buffer is written and the output comes back short.
   EXPECT_EQ(SmallStream().Symbol('X').Symbol(277).Distance(0).Decode(5), "");
+}
+
+// Matches are copied in blocks where the distance allows; a block must
+// never read a byte the match has yet to write, nor write past the match.
+// Every length slot at its shortest and longest, at distances 1 to 40,
+// against a copy byte by byte.
+TEST(Rar20Unpacker, MatchesOfEveryLengthAndShortDistanceCopyByteByByte) {
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> literals, distances;
+  for (std::uint32_t c = 'a'; c < 'a' + 16; ++c) literals.push_back({c, 6});
+  for (std::uint32_t s = kFirstLengthSlot; s < kLiteralLengthSymbols; ++s) literals.push_back({s, 6});
+  for (std::uint32_t s = 0; s < kDistanceSymbols; ++s) distances.push_back({s, 6});
+  HandMadeStream stream(literals, distances, {{0, 1}, {1, 1}});
+  std::string expected;
+  sample_data::Random r(7);
+  auto literal = [&] {
+    const char c = static_cast<char>('a' + r.Below(16));
+    stream.Symbol(static_cast<std::uint8_t>(c));
+    expected += c;
+  };
+  for (int i = 0; i < 48; ++i) literal();
+  for (std::uint32_t distance = 1; distance <= 40; ++distance) {
+    std::uint32_t slot = 0;
+    while (slot + 1 < kDistanceSymbols && kDistanceBase[slot + 1] <= distance - 1) ++slot;
+    for (std::uint32_t k = 0; k < 28; ++k) {
+      for (std::uint32_t extra : {0u, (1u << kLengthBits[k]) - 1}) {
+        stream.Symbol(kFirstLengthSlot + k).Bits(extra, kLengthBits[k]);
+        stream.Distance(slot).Bits(distance - 1 - kDistanceBase[slot], kDistanceBits[slot]);
+        const std::uint32_t length = kLengthBase[k] + 3 + extra;
+        for (std::uint32_t i = 0; i < length; ++i) expected += expected[expected.size() - distance];
+        literal();
+      }
+    }
+  }
+  const std::string out = stream.Decode(static_cast<DWORD>(expected.size()));
+  ASSERT_EQ(out.size(), expected.size());
+  for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], expected[i]) << "byte " << i;
 }
 
 TEST(HuffmanDecodeTable, QuickLookupAgreesWithTheLimits) {
