@@ -40,8 +40,16 @@ struct HuffmanDecodeTable {
   // The decision over the limits for the 16-bit field value n (low bit clear).
   std::uint32_t Lookup(std::uint32_t n, std::uint32_t& length) const { return LookupFrom(1, n, length); }
   // The same for a field whose code is known to be longer than kQuickBits.
+  // The limits never fall as the length grows, so the length is one more
+  // than the quick lengths for each limit the field reaches: a count, not
+  // a loop whose end the processor would have to guess.
   std::uint32_t LookupLong(std::uint32_t n, std::uint32_t& length) const {
-    return LookupFrom(kQuickBits + 1, n, length);
+    std::uint32_t len = kQuickBits + 1;
+    for (std::uint32_t k = kQuickBits + 1; k < 15; ++k) len += n >= limit[k] ? 1 : 0;
+    length = len;
+    std::uint32_t index = position[len] + ((n - limit[len - 1]) >> (16 - len));
+    if (index >= symbolCount) index = 0;
+    return symbols[index];
   }
   std::uint32_t LookupFrom(std::uint32_t shortest, std::uint32_t n, std::uint32_t& length) const {
     std::uint32_t len = shortest;

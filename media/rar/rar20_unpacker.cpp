@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace rar {
 
 namespace {
@@ -55,6 +59,154 @@ __attribute__((always_inline)) inline void CopyWithin(BYTE* to, std::uint32_t le
     for (std::uint32_t i = 0; i < length; ++i) to[i] = from[i];
   }
 }
+
+// The audio predictor in the form the decode loop runs it, loaded from
+// the AudioState it continues and stored back when the loop leaves the
+// block. It is a local object, so that the window's byte stores cannot
+// alias it, and a channel's recent deltas, weights and error sums sit in
+// 16-bit lanes: the deltas stay within -255..255 and the weights within
+// -17..16, and an error sum adds up at most 32 errors of at most
+// 1024 + 255 before it is cleared, so 16 bits hold them all exactly.
+class AudioLanes {
+ public:
+  explicit AudioLanes(const AudioState& state) : channelDelta_(state.channelDelta) {
+    for (std::uint32_t c = 0; c < kMaxAudioChannels; ++c) {
+      const AudioChannelState& from = state.channels[c];
+      Channel& to = channels_[c];
+      to.deltas = Lanes{static_cast<std::int16_t>(from.d1), static_cast<std::int16_t>(from.d2),
+                        static_cast<std::int16_t>(from.d3), static_cast<std::int16_t>(from.d4)};
+      to.weights = Lanes{static_cast<std::int16_t>(from.k1), static_cast<std::int16_t>(from.k2),
+                         static_cast<std::int16_t>(from.k3), static_cast<std::int16_t>(from.k4)};
+      to.k5 = from.k5;
+      to.lastDelta = from.lastDelta;
+      to.lastValue = from.lastValue;
+      to.byteCount = from.byteCount;
+      for (std::uint32_t r = 0; r < kReferences; ++r) {
+        to.below[r] = static_cast<std::uint16_t>(from.dif[2 * r + 1]);
+        to.above[r] = static_cast<std::uint16_t>(from.dif[2 * r + 2]);
+      }
+      to.below[kReferences] = static_cast<std::uint16_t>(from.dif[0]);
+    }
+  }
+
+  void StoreTo(AudioState& state) const {
+    state.channelDelta = channelDelta_;
+    for (std::uint32_t c = 0; c < kMaxAudioChannels; ++c) {
+      const Channel& from = channels_[c];
+      AudioChannelState& to = state.channels[c];
+      to.d1 = from.deltas[0];
+      to.d2 = from.deltas[1];
+      to.d3 = from.deltas[2];
+      to.d4 = from.deltas[3];
+      to.k1 = from.weights[0];
+      to.k2 = from.weights[1];
+      to.k3 = from.weights[2];
+      to.k4 = from.weights[3];
+      to.k5 = from.k5;
+      to.lastDelta = from.lastDelta;
+      to.lastValue = from.lastValue;
+      to.byteCount = from.byteCount;
+      Sums(from, to.dif);
+      to.dif[11] = 0;
+    }
+  }
+
+  // The same as BeginSample and EndSample of AudioState together.
+  __attribute__((always_inline)) std::int32_t Sample(std::uint32_t channel, std::uint32_t s) {
+    Channel& v = channels_[channel];
+    ++v.byteCount;
+    // d4 = d3, d3 = d2, d2 = the last delta less d1, d1 = the last delta;
+    // lanes 4 to 7 stay zero.
+    const Lanes old = v.deltas;
+    Lanes d = __builtin_shufflevector(old, old, 0, 0, 1, 2, 4, 5, 6, 7);
+    d[0] = static_cast<std::int16_t>(v.lastDelta);
+    d[1] = static_cast<std::int16_t>(v.lastDelta - old[0]);
+    v.deltas = d;
+    const std::int32_t p = 8 * v.lastValue + Dot(v.weights, d) + v.k5 * channelDelta_;
+    const std::int32_t y = ((p >> 3) & 0xFF) - static_cast<std::int32_t>(s);
+
+    // The errors of the sample's delta i against i minus and plus each
+    // reference; the lanes past the references (0) give |i|.
+    const auto i = static_cast<std::int16_t>(static_cast<std::int8_t>(s) * 8);
+    const Lanes sample = {i, i, i, i, i, i, i, i};
+    Lanes references = d;
+    references[4] = static_cast<std::int16_t>(channelDelta_);
+    auto magnitude = [](Lanes e) {
+      const Lanes sign = e >> 15;
+      return reinterpret_cast<SumLanes>((e ^ sign) - sign);
+    };
+    v.below += magnitude(sample - references);
+    v.above += magnitude(sample + references);
+
+    v.lastDelta = channelDelta_ = static_cast<std::int8_t>(y - v.lastValue);
+    v.lastValue = y;
+    if ((v.byteCount & 0x1F) == 0) Retune(v);
+    return y;
+  }
+
+ private:
+  using Lanes = std::int16_t __attribute__((vector_size(16)));
+  using SumLanes = std::uint16_t __attribute__((vector_size(16)));
+  static constexpr std::uint32_t kReferences = 5;  // d1 to d4 and the channel delta
+
+  struct Channel {
+    Lanes deltas;   // d1 to d4
+    Lanes weights;  // k1 to k4
+    // Lane r: the sums against i - reference r and i + reference r;
+    // lane kReferences of `below`: against i itself.
+    SumLanes below, above;
+    std::int32_t k5;
+    std::int32_t lastDelta, lastValue;
+    std::uint32_t byteCount;
+  };
+
+  // k1 d1 + k2 d2 + k3 d3 + k4 d4 (the upper lanes are zero).
+  static std::int32_t Dot(Lanes k, Lanes d) {
+#ifdef __SSE2__
+    const __m128i pairs = _mm_madd_epi16(reinterpret_cast<__m128i>(k), reinterpret_cast<__m128i>(d));
+    return _mm_cvtsi128_si32(pairs) + _mm_cvtsi128_si32(_mm_srli_si128(pairs, 4));
+#else
+    return k[0] * d[0] + k[1] * d[1] + k[2] * d[2] + k[3] * d[3];
+#endif
+  }
+
+  // The sums in AudioChannelState's order: none, then minus and plus each reference.
+  static void Sums(const Channel& v, std::uint32_t* dif) {
+    dif[0] = v.below[kReferences];
+    for (std::uint32_t r = 0; r < kReferences; ++r) {
+      dif[2 * r + 1] = v.below[r];
+      dif[2 * r + 2] = v.above[r];
+    }
+  }
+
+  __attribute__((noinline)) static void Retune(Channel& v) {
+    std::uint32_t dif[11];
+    Sums(v, dif);
+    std::uint32_t best = 0;
+    for (std::uint32_t k = 1; k < 11; ++k) {
+      if (dif[k] < dif[best]) best = k;
+    }
+    v.below = SumLanes{};
+    v.above = SumLanes{};
+    if (best != 0) {
+      const std::uint32_t which = (best - 1) / 2;
+      std::int32_t k = which < 4 ? v.weights[which] : v.k5;
+      if (best % 2 == 1) {
+        if (k >= -16) --k;
+      } else {
+        if (k < 16) ++k;
+      }
+      if (which < 4) {
+        v.weights[which] = static_cast<std::int16_t>(k);
+      } else {
+        v.k5 = k;
+      }
+    }
+  }
+
+  Channel channels_[kMaxAudioChannels];
+  std::int32_t channelDelta_;
+};
 
 }  // namespace
 
@@ -209,6 +361,7 @@ void Rar20Unpacker::DecodeLoop() {
     auto more = [&] { return remaining >= 0 && pos < fastEnd && in.next <= BitInput::kDecodeLoopLimit; };
 
     if (audio) {
+      AudioLanes state(audioState_);
       do {
         in.Refill();
         const std::uint32_t s = audio_[channel].Decode(in);
@@ -218,11 +371,11 @@ void Rar20Unpacker::DecodeLoop() {
           load();
           break;
         }
-        const std::int32_t p = audioState_.BeginSample(channel);
-        window[pos++] = static_cast<BYTE>(audioState_.EndSample(channel, p, s));
+        window[pos++] = static_cast<BYTE>(state.Sample(channel, s));
         if (++channel == channels) channel = 0;
         --remaining;
       } while (more());
+      state.StoreTo(audioState_);
       continue;
     }
 

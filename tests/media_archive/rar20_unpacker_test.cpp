@@ -156,9 +156,15 @@ TEST(HuffmanDecodeTable, QuickLookupAgreesWithTheLimits) {
     table.Build(lengths, kLiteralLengthSymbols);
     for (std::uint32_t n = 0; n < 0x10000; n += 2) {
       const auto q = table.quick[n >> (16 - HuffmanDecodeTable::kQuickBits)];
-      if (q.length == 0) continue;
       std::uint32_t length;
       const std::uint32_t symbol = table.Lookup(n, length);
+      if (q.length == 0) {
+        // Longer codes: the decision counted over the limits agrees too.
+        std::uint32_t longLength;
+        ASSERT_EQ(table.LookupLong(n, longLength), symbol) << "field " << n;
+        ASSERT_EQ(longLength, length) << "field " << n;
+        continue;
+      }
       ASSERT_EQ(q.symbol, symbol) << "field " << n;
       ASSERT_EQ(q.length, length) << "field " << n;
     }
