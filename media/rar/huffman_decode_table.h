@@ -15,17 +15,31 @@ struct HuffmanDecodeTable {
   // incomplete and over-full sets decode to something, never out of range.
   void Build(const std::uint8_t* lengths, std::uint32_t count);
 
-  // `Bits` is a BitInput or a BitCursor.
+  struct QuickEntry {
+    std::uint16_t symbol;
+    std::uint16_t length;  // 0: the code is longer than kQuickBits
+  };
+
+  // `Bits` is a BitInput, a BitCursor or a BitRegister.
   template <typename Bits>
   std::uint32_t Decode(Bits& in) const {
     // A register's leading bits index the quick table straight away,
     // which shortens the chain from one code to the next.
-    QuickEntry q;
     if constexpr (requires { in.held; }) {
-      q = quick[in.held >> (64 - kQuickBits)];
+      return DecodeWith(Peek(in.held), in);
     } else {
-      q = quick[in.Field() >> (16 - kQuickBits)];
+      return DecodeWith(quick[in.Field() >> (16 - kQuickBits)], in);
     }
+  }
+
+  // The quick entry for a register's bits; only the leading kQuickBits
+  // need to be valid. The decode loop looks the next code up this way
+  // before the register is topped up again.
+  QuickEntry Peek(std::uint64_t held) const { return quick[held >> (64 - kQuickBits)]; }
+
+  // Decode, given the quick entry for the next bits.
+  template <typename Bits>
+  std::uint32_t DecodeWith(QuickEntry q, Bits& in) const {
     if (q.length != 0) {
       in.Skip(q.length);
       return q.symbol;
@@ -69,10 +83,6 @@ struct HuffmanDecodeTable {
   // it holds exactly what Lookup would answer, and length 0 where the code
   // is longer.
   static constexpr std::uint32_t kQuickBits = 10;
-  struct QuickEntry {
-    std::uint16_t symbol;
-    std::uint16_t length;
-  };
   QuickEntry quick[1u << kQuickBits] = {};
 };
 

@@ -379,13 +379,21 @@ void Rar20Unpacker::DecodeLoop() {
       continue;
     }
 
+    // Every step ends with the register topped up and the next code's
+    // quick entry looked up. The look-up reads the register as the step
+    // left it, before the refill: 41 bits at least are still valid then,
+    // and the refill's load and shifts stay off the chain from one
+    // literal to the next.
+    in.Refill();
+    auto q = literals_.Peek(in.held);
     do {
-      in.Refill();
-      const std::uint32_t s = literals_.Decode(in);
+      const std::uint32_t s = literals_.DecodeWith(q, in);
       if (s < 256) {
         window[pos++] = static_cast<BYTE>(s);
         --remaining;
-        continue;
+        q = literals_.Peek(in.held);
+        in.Refill();
+        continue;  // to the loop's condition
       }
       std::uint32_t length, distance;
       if (s >= kFirstLengthSlot) {
@@ -425,6 +433,8 @@ void Rar20Unpacker::DecodeLoop() {
       } else {
         pos = CopyMatch(pos, length, distance);
       }
+      in.Refill();
+      q = literals_.Peek(in.held);
     } while (more());
   }
   save();
