@@ -69,7 +69,8 @@ __attribute__((always_inline)) inline void CopyWithin(BYTE* to, std::uint32_t le
 // 1024 + 255 before it is cleared, so 16 bits hold them all exactly.
 class AudioLanes {
  public:
-  explicit AudioLanes(const AudioState& state) : channelDelta_(state.channelDelta) {
+  // The channel delta they share is the caller's to keep, in a register.
+  explicit AudioLanes(const AudioState& state) {
     for (std::uint32_t c = 0; c < kMaxAudioChannels; ++c) {
       const AudioChannelState& from = state.channels[c];
       Channel& to = channels_[c];
@@ -90,7 +91,6 @@ class AudioLanes {
   }
 
   void StoreTo(AudioState& state) const {
-    state.channelDelta = channelDelta_;
     for (std::uint32_t c = 0; c < kMaxAudioChannels; ++c) {
       const Channel& from = channels_[c];
       AudioChannelState& to = state.channels[c];
@@ -112,7 +112,8 @@ class AudioLanes {
   }
 
   // The same as BeginSample and EndSample of AudioState together.
-  __attribute__((always_inline)) std::int32_t Sample(std::uint32_t channel, std::uint32_t s) {
+  __attribute__((always_inline)) std::int32_t Sample(std::uint32_t channel, std::uint32_t s,
+                                                     std::int32_t& channelDelta) {
     Channel& v = channels_[channel];
     ++v.byteCount;
     // d4 = d3, d3 = d2, d2 = the last delta less d1, d1 = the last delta;
@@ -122,7 +123,7 @@ class AudioLanes {
     d[0] = static_cast<std::int16_t>(v.lastDelta);
     d[1] = static_cast<std::int16_t>(v.lastDelta - old[0]);
     v.deltas = d;
-    const std::int32_t p = 8 * v.lastValue + Dot(v.weights, d) + v.k5 * channelDelta_;
+    const std::int32_t p = 8 * v.lastValue + Dot(v.weights, d) + v.k5 * channelDelta;
     const std::int32_t y = ((p >> 3) & 0xFF) - static_cast<std::int32_t>(s);
 
     // The errors of the sample's delta i against i minus and plus each
@@ -130,7 +131,7 @@ class AudioLanes {
     const auto i = static_cast<std::int16_t>(static_cast<std::int8_t>(s) * 8);
     const Lanes sample = {i, i, i, i, i, i, i, i};
     Lanes references = d;
-    references[4] = static_cast<std::int16_t>(channelDelta_);
+    references[4] = static_cast<std::int16_t>(channelDelta);
     auto magnitude = [](Lanes e) {
       const Lanes sign = e >> 15;
       return reinterpret_cast<SumLanes>((e ^ sign) - sign);
@@ -138,7 +139,7 @@ class AudioLanes {
     v.below += magnitude(sample - references);
     v.above += magnitude(sample + references);
 
-    v.lastDelta = channelDelta_ = static_cast<std::int8_t>(y - v.lastValue);
+    v.lastDelta = channelDelta = static_cast<std::int8_t>(y - v.lastValue);
     v.lastValue = y;
     if ((v.byteCount & 0x1F) == 0) Retune(v);
     return y;
@@ -205,7 +206,6 @@ class AudioLanes {
   }
 
   Channel channels_[kMaxAudioChannels];
-  std::int32_t channelDelta_;
 };
 
 }  // namespace
@@ -361,21 +361,38 @@ void Rar20Unpacker::DecodeLoop() {
     auto more = [&] { return remaining >= 0 && pos < fastEnd && in.next <= BitInput::kDecodeLoopLimit; };
 
     if (audio) {
+      // Every audio step writes one byte, so the count left and the
+      // window's limit make one end position. A code takes 15 bits at
+      // most: one refill serves three steps.
       AudioLanes state(audioState_);
-      do {
-        in.Refill();
+      std::int32_t channelDelta = audioState_.channelDelta;
+      const std::uint32_t start = pos;
+      const std::int64_t before = remaining;
+      const std::uint32_t end = remaining < std::int64_t{fastEnd} - pos
+                                    ? pos + static_cast<std::uint32_t>(remaining) + 1
+                                    : fastEnd;
+      bool switched = false;
+      // One step and whether the next may follow it here.
+      auto step = [&]() __attribute__((always_inline)) {
         const std::uint32_t s = audio_[channel].Decode(in);
         if (s == kAudioTableSwitch) {
+          switched = true;
+          remaining = before - (pos - start);
           save();
           ReadTables();
           load();
-          break;
+          return false;
         }
-        window[pos++] = static_cast<BYTE>(state.Sample(channel, s));
+        window[pos++] = static_cast<BYTE>(state.Sample(channel, s, channelDelta));
         if (++channel == channels) channel = 0;
-        --remaining;
-      } while (more());
+        return pos < end && in.next <= BitInput::kDecodeLoopLimit;
+      };
+      do {
+        in.Refill();
+      } while (step() && step() && step());
+      if (!switched) remaining = before - (pos - start);
       state.StoreTo(audioState_);
+      audioState_.channelDelta = channelDelta;
       continue;
     }
 
