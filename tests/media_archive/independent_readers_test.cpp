@@ -125,9 +125,15 @@ class IndependentReaders : public ::testing::Test {
 TEST_F(IndependentReaders, AcceptCompressedStoredAndSolidArchives) {
   for (const Reader& reader : kReaders)
     if (!Have(reader.tool)) GTEST_SKIP() << reader.tool << " is missing (Debian package " << reader.package << ")";
-  CheckArchive(Pack("normal.rar", ""), false);
   CheckArchive(Pack("stored.rar", "--store"), false);
-  CheckArchive(Pack("solid.rar", "--solid"), true);
+  // The noise does not shrink, so it is stored without being asked to be;
+  // in the solid archive it stands before the stream.
+  for (const char* solid : {"", "--solid"}) {
+    const std::string archive = Pack(*solid ? "solid.rar" : "normal.rar", solid);
+    const std::string listing = Output(std::string(RARPACK_PATH) + " l " + archive);
+    EXPECT_NE(listing.find("Data\\Deeper\\noise.bin\t20000\t20000\t"), std::string::npos) << listing;
+    CheckArchive(archive, *solid != 0);
+  }
   // One entry stored among compressed ones, also within a solid archive.
   for (const char* solid : {"", "--solid "}) {
     const std::string archive = Pack(*solid ? "solid-stored-file.rar" : "stored-file.rar",

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 
 #include "media/crc32.h"
 #include "media/rar/archive_format.h"
+#include "media/rar/rar20_format.h"
+#include "tools/rarpack/huffman_code.h"
 
 namespace rarpack {
 
@@ -41,6 +44,20 @@ std::uint16_t DictionaryFor(std::uint32_t longestDistance) {
   return DictionaryBits(4);
 }
 
+// Whether packing the entry on its own leaves it smaller than it is. The
+// trial is spared where coding every byte as a literal by one table of
+// the byte counts, with room for the table set, already saves: the
+// packer's choice never costs more than that.
+bool ShrinksAlone(const ArchiveEntry& e, Rar20Packer& trial) {
+  std::uint32_t counts[256] = {};
+  for (std::uint8_t b : e.data) ++counts[b];
+  std::uint8_t lengths[256];
+  BuildCodeLengths(counts, 256, kMaxCodeLength, lengths);
+  constexpr std::uint64_t kTableSetBytes = 400;
+  if (CodedBits(counts, lengths, 256) / 8 + kTableSetBytes < e.data.size()) return true;
+  return trial.Pack(e.data.data(), static_cast<std::uint32_t>(e.data.size()), false).size() < e.data.size();
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries, const ArchiveOptions& options) {
@@ -52,13 +69,26 @@ std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries,
   // entry without packed data, and readers differ on whether stored bytes
   // join the stream's window; so in a solid archive the folders, empty
   // files and stored files all come before the stream begins.
+  //
+  // A file that packing would not make smaller is stored. Outside a solid
+  // stream that is known once it is packed (below); in a solid archive it
+  // must be known before the stream begins, where stored entries stand, so
+  // the file is packed alone first. Matches it might have found in the
+  // entries before it in the stream are given up with it.
   std::vector<const ArchiveEntry*> order;
-  for (const ArchiveEntry& e : entries) order.push_back(&e);
-  if (options.solid) {
-    std::stable_partition(order.begin(), order.end(), [&](const ArchiveEntry* e) {
-      return e->directory || e->data.empty() || e->store || options.store;
-    });
+  std::vector<bool> stored;
+  std::unique_ptr<Rar20Packer> trial;
+  for (const ArchiveEntry& e : entries) {
+    order.push_back(&e);
+    bool store = e.directory || e.data.empty() || e.store || options.store;
+    if (options.solid && !store) {
+      if (!trial) trial = std::make_unique<Rar20Packer>(options.pack);
+      store = !ShrinksAlone(e, *trial);
+    }
+    stored.push_back(store);
   }
+  auto storedEntry = [&](const ArchiveEntry* e) { return stored[static_cast<std::size_t>(e - entries.data())]; };
+  if (options.solid) std::stable_partition(order.begin(), order.end(), storedEntry);
 
   std::vector<PackedEntry> packed;
   bool streamStarted = false;
@@ -68,7 +98,7 @@ std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries,
     PackedEntry p{&e, {}, kMethodStored, 0};
     if (e.directory) {
       p.flags = kEntryDirectory;
-    } else if (options.store || e.store || e.data.empty()) {
+    } else if (storedEntry(entry)) {
       p.packed = e.data;
     } else {
       const bool continues = options.solid && streamStarted;
