@@ -153,6 +153,45 @@ void BM_ZlibInflate(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// One entry of the mixed corpus alone (argument: its index), to see which
+// kinds of content hold the whole figure back; the counters give the
+// entry's packed size and whether it was stored.
+void BM_ExtractEntry(benchmark::State& state) {
+  const rarpack::ArchiveEntry& f = TheCorpus().files[static_cast<std::size_t>(state.range(0))];
+  const Bytes archive = rarpack::WriteArchive({f}, {});
+  std::vector<rarpack::ListedEntry> listed;
+  rarpack::ListArchive(archive, listed);
+  ResourceBlob blob{archive.data(), static_cast<DWORD>(archive.size()), 0};
+  for (auto _ : state) {
+    BYTE* data;
+    DWORD size;
+    if (ExtractFile(&data, &size, f.name.c_str(), blob) != 1) state.SkipWithError("extraction failed");
+    benchmark::DoNotOptimize(data);
+    std::free(data);
+  }
+  state.SetLabel(f.name);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.data.size()));
+  state.counters["packed_bytes"] = listed.empty() ? 0.0 : static_cast<double>(listed[0].packedSize);
+  state.counters["stored"] = !listed.empty() && listed[0].method == rar::kMethodStored ? 1.0 : 0.0;
+  state.counters["deflate_bytes"] = static_cast<double>(Deflate(f.data, false).size());
+}
+BENCHMARK(BM_ExtractEntry)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+void BM_ZlibInflateEntry(benchmark::State& state) {
+  const rarpack::ArchiveEntry& f = TheCorpus().files[static_cast<std::size_t>(state.range(0))];
+  const Bytes packed = Deflate(f.data, false);
+  for (auto _ : state) {
+    uLongf size = static_cast<uLongf>(f.data.size());
+    Bytef* out = static_cast<Bytef*>(std::malloc(size + 1));
+    uncompress(out, &size, packed.data(), static_cast<uLong>(packed.size()));
+    benchmark::DoNotOptimize(out);
+    std::free(out);
+  }
+  state.SetLabel(f.name);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.data.size()));
+}
+BENCHMARK(BM_ZlibInflateEntry)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
 // Packing speed, and the sizes: the archive against the sum of the
 // gzip -9 sizes of the same files (goal: 0.85 or less).
 void BM_RarpackArchive(benchmark::State& state) {
