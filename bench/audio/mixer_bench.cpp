@@ -44,6 +44,21 @@ void BM_MixMusicAndEffect(benchmark::State& state) {
 }
 BENCHMARK(BM_MixMusicAndEffect);
 
+// Opening the saver's effect: reading it and converting it to the device's
+// rate. The filter's table is kept from the first iteration on; the saver
+// opens the effect once a run, as the first iteration does.
+void BM_LoadEffect(benchmark::State& state) {
+  static const auto wav = fixtures::WavTone(270, 4.9, 8100, 2, 8);
+  AudioMixer mixer;
+  mixer.Reset(44100, kBuffer);
+  std::lock_guard lock(mixer.Mutex());
+  for (auto _ : state) {
+    const AudioHandle sample = mixer.LoadSample(wav.data(), wav.size(), 1, 0);
+    mixer.FreeSample(sample);
+  }
+}
+BENCHMARK(BM_LoadEffect)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
