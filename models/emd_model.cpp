@@ -25,6 +25,12 @@ bool ObtainFile(const char* path, void*& buffer, std::size_t& size, std::vector<
   return true;
 }
 
+// Empties v and gives its memory back (clear() would keep the capacity).
+template <class T>
+void Release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
 }  // namespace
 
 HRESULT EmdModel::LoadMesh(const char* path, void* buffer, std::size_t size) {
@@ -55,8 +61,29 @@ HRESULT EmdModel::LoadMesh(const char* path, void* buffer, std::size_t size) {
         g_vertexBufferPool.UnlockIndices(group.indexBuffer);
       }
     }
+    ReleaseBufferSources(object);
   }
   return S_OK;
+}
+
+// The buffers hold the corners now, and the animation moves them from the
+// skin: of the file's records the positions stay (the bounds are theirs).
+// A model's influences, normals, texture coordinates and face indices are
+// several times the size of its buffers (about 5 MB for the scene).
+void EmdModel::ReleaseBufferSources(EmdObject& object) {
+  for (EmdVertex& vertex : object.vertices) {
+    Release(vertex.influences);
+    Release(vertex.normals);
+    Release(vertex.uvSets);
+    Release(vertex.corners);
+  }
+  for (EmdFaceGroup& group : object.faceGroups) {
+    Release(group.positions);
+    Release(group.normals);
+    Release(group.uvSets);
+    Release(group.corners);
+  }
+  Release(object.firstCorner);
 }
 
 HRESULT EmdModel::ComputeBounds() {

@@ -38,7 +38,9 @@ class EmdModel {
   // malloc; the loader owns it from the call on and frees it whatever the
   // outcome. With buffer null the file at path is read. Builds the corners,
   // one vertex buffer per object and one index buffer per face group through
-  // the VertexBufferPool, and the bounds. E_FAIL for an unreadable file, a
+  // the VertexBufferPool, and the bounds; then keeps of each object only
+  // the positions, the face groups' counts and materials, and the bounds
+  // (ReadMesh keeps the whole file's records). E_FAIL for an unreadable file, a
   // wrong magic or version, or data outside the format.
   HRESULT LoadMesh(const char* path, void* buffer, std::size_t size);
 
@@ -140,6 +142,8 @@ class EmdModel {
     std::uint32_t corners;
   };
   void BuildSkin();
+  // What only the GPU buffers were made from, let go once they are filled.
+  static void ReleaseBufferSources(EmdObject& object);
   // Fills order_ with the objects in the order of the opaque pass.
   void OrderOpaquePass(IDirect3DDevice8* device);
   std::vector<std::size_t> order_;  // the objects in the order of the pass being drawn
