@@ -567,6 +567,124 @@ TEST_F(GlDeviceBehaviour, DrawnTexturesGiveBackTheirContentsWhenLocked) {
   }
 }
 
+// A buffer written by one lock and drawn lets its system copy go (GL
+// draws from its own); a lock reads the bytes back from GL, a DISCARD lock
+// needs none, and a buffer written again keeps its copy from then on, as
+// does one of pre-transformed vertices, which GL never holds as they are.
+TEST_F(GlDeviceBehaviour, DrawnBuffersGiveBackTheirContentsWhenLocked) {
+  MakeDevice(16, 16);
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  D3DMATRIX world = Identity(), projection = Perspective(1, 100);
+  device_->SetTransform(D3DTS_WORLD, &world);
+  device_->SetTransform(D3DTS_VIEW, &world);
+  device_->SetTransform(D3DTS_PROJECTION, &projection);
+  // Two quads over the whole screen, the nearer one red; bottom left, top
+  // left, bottom right, top right.
+  std::vector<LitVertex> quads;
+  for (auto [z, colour] : {std::pair<float, D3DCOLOR>{5, 0xFFFF0000}, {6, 0xFF00FF00}})
+    for (auto [x, y] : {std::pair<float, float>{-9, -9}, {-9, 9}, {9, -9}, {9, 9}})
+      quads.push_back({x, y, z, 0, 0, -1, colour, 0, 0});
+  const std::vector<WORD> order = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+  const UINT vertexBytes = UINT(quads.size() * sizeof(LitVertex)), indexBytes = UINT(order.size() * 2);
+  IDirect3DVertexBuffer8* vb = nullptr;
+  IDirect3DIndexBuffer8* ib = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(vertexBytes, 0, 0x152, D3DPOOL_MANAGED, &vb), D3D_OK);
+  ASSERT_EQ(device_->CreateIndexBuffer(indexBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+  BYTE* data = nullptr;
+  vb->Lock(0, 0, &data, 0);
+  std::memcpy(data, quads.data(), vertexBytes);
+  vb->Unlock();
+  ib->Lock(0, 0, &data, 0);
+  std::memcpy(data, order.data(), indexBytes);
+  ib->Unlock();
+  auto* vertices = static_cast<d3d8::MemoryVertexBuffer*>(vb);
+  auto* indices = static_cast<d3d8::MemoryIndexBuffer*>(ib);
+  auto draw = [&]() {
+    Clear(kBackground);
+    device_->SetVertexShader(0x152);
+    device_->SetStreamSource(0, vb, sizeof(LitVertex));
+    device_->SetIndices(ib, 0);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 8, 0, 4), D3D_OK);
+    ReadFrame();
+  };
+  auto read = [](auto* buffer, UINT bytes, DWORD flags) {
+    BYTE* locked = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &locked, flags), D3D_OK);
+    std::vector<BYTE> contents(locked, locked + bytes);
+    buffer->Unlock();
+    return contents;
+  };
+  auto bytesOf = [](const auto& v) {
+    const auto* p = reinterpret_cast<const BYTE*>(v.data());
+    return std::vector<BYTE>(p, p + v.size() * sizeof v[0]);
+  };
+
+  draw();
+  EXPECT_PIXEL_NEAR(At(8, 8), 0xFF, 0, 0, 0);
+  EXPECT_TRUE(vertices->ContentsDropped());
+  EXPECT_TRUE(indices->ContentsDropped());
+  EXPECT_EQ(read(vb, vertexBytes, D3DLOCK_READONLY), bytesOf(quads));
+  EXPECT_EQ(read(ib, indexBytes, 0), bytesOf(order));
+  // Read, not written: let go again at the next draw.
+  draw();
+  EXPECT_TRUE(vertices->ContentsDropped());
+  // The index buffer was locked for writing a second time: it stays.
+  EXPECT_FALSE(indices->ContentsDropped());
+
+  // One vertex of the near quad moved behind the far one, through a lock
+  // of that vertex alone: the rest comes back from GL as it was.
+  LitVertex moved = quads[3];
+  moved.z = 7;
+  ASSERT_EQ(vb->Lock(3 * sizeof(LitVertex), sizeof(LitVertex), &data, 0), D3D_OK);
+  std::memcpy(data, &moved, sizeof moved);
+  vb->Unlock();
+  draw();
+  EXPECT_PIXEL_NEAR(At(1, 14), 0xFF, 0, 0, 0);  // the bottom left still red
+  EXPECT_PIXEL_NEAR(At(14, 1), 0, 0xFF, 0, 0);  // the top right now behind the green one
+  EXPECT_FALSE(vertices->ContentsDropped());
+
+  // A DISCARD lock writes everything anew and needs none of the old bytes.
+  IDirect3DVertexBuffer8* fresh = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(vertexBytes, 0, 0x152, D3DPOOL_MANAGED, &fresh), D3D_OK);
+  fresh->Lock(0, 0, &data, 0);
+  std::memcpy(data, quads.data(), vertexBytes);
+  fresh->Unlock();
+  device_->SetVertexShader(0x152);
+  device_->SetStreamSource(0, fresh, sizeof(LitVertex));
+  device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+  ASSERT_TRUE(static_cast<d3d8::MemoryVertexBuffer*>(fresh)->ContentsDropped());
+  for (LitVertex& v : quads) v.color = 0xFF0000FF;
+  fresh->Lock(0, 0, &data, D3DLOCK_DISCARD);
+  std::memcpy(data, quads.data(), vertexBytes);
+  fresh->Unlock();
+  Clear(kBackground);
+  device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+  ReadFrame();
+  EXPECT_PIXEL_NEAR(At(8, 8), 0, 0, 0xFF, 0);
+
+  // Pre-transformed vertices are converted from the system copy every draw.
+  IDirect3DVertexBuffer8* screen = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, 0x144, D3DPOOL_MANAGED, &screen), D3D_OK);
+  screen->Lock(0, 0, &data, 0);
+  const ScreenVertex quad[4] = {{0, 16, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                                {0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                {16, 16, 0.5f, 1, 0xFFFFFFFF, 1, 1},
+                                {16, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0}};
+  std::memcpy(data, quad, sizeof quad);
+  screen->Unlock();
+  device_->SetVertexShader(0x144);
+  device_->SetStreamSource(0, screen, sizeof(ScreenVertex));
+  device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+  EXPECT_FALSE(static_cast<d3d8::MemoryVertexBuffer*>(screen)->ContentsDropped());
+
+  device_->SetStreamSource(0, nullptr, 0);
+  device_->SetIndices(nullptr, 0);
+  screen->Release();
+  fresh->Release();
+  ib->Release();
+  vb->Release();
+}
+
 using GlObjectTest = GlDeviceTest;
 
 TEST_F(GlObjectTest, ListsTheUsualSizesUpToTheDesktopInBothFormats) {

@@ -12,6 +12,8 @@ HRESULT MemoryBuffer::LockBytes(UINT offset, UINT size, BYTE** data, DWORD flags
     *data = nullptr;
     return D3DERR_INVALIDCALL;
   }
+  if (dropped_) Restore((flags & D3DLOCK_DISCARD) == 0);
+  if (!(flags & D3DLOCK_READONLY)) ++writeLocks_;
   *data = bytes_.data() + offset;
   ++common.lockCount;
   if (common.observer) common.observer->OnLock(kind_, common.serial, offset, size, flags);
@@ -26,7 +28,28 @@ HRESULT MemoryBuffer::UnlockBytes() {
   return D3D_OK;
 }
 
-UINT MemoryIndexBuffer::MaxIndexIn(UINT first, UINT count) const {
+const BYTE* MemoryBuffer::Data() {
+  if (dropped_) {
+    Restore(true);
+    keep_ = true;
+  }
+  return bytes_.data();
+}
+
+void MemoryBuffer::DropContents() {
+  if (dropped_ || keep_ || writeLocks_ > 1 || common.lockCount != 0) return;
+  if (!common.gpu || common.gpu->version != common.version) return;
+  std::vector<BYTE>().swap(bytes_);
+  dropped_ = true;
+}
+
+void MemoryBuffer::Restore(bool readBack) {
+  bytes_.assign(length_, 0);
+  dropped_ = false;
+  if (readBack && common.gpu) common.gpu->ReadBack(*this);  // zeros if it cannot
+}
+
+UINT MemoryIndexBuffer::MaxIndexIn(UINT first, UINT count) {
   UINT max = 0;
   const BYTE* p = Data();
   for (UINT i = first, end = first + count; i < end; ++i) {

@@ -26,15 +26,17 @@ class ResourceObserver {
 };
 
 class MemoryTexture;
+class MemoryBuffer;
 
 // A device's own copy of a resource (GL object name and the like).
 class GpuCopy {
  public:
   virtual ~GpuCopy() = default;
-  // Writes the copy's contents back into the texture's levels (after the
-  // texture let its own go, MemoryTexture::DropContents); false when it
-  // cannot.
+  // Writes the copy's contents back into the texture's levels or the
+  // buffer's bytes (after the resource let its own go, DropContents);
+  // false when it cannot.
   virtual bool ReadBack(MemoryTexture&) { return false; }
+  virtual bool ReadBack(MemoryBuffer&) { return false; }
   std::uint32_t version = 0;  // resource version the copy was made from
 };
 
@@ -68,19 +70,37 @@ struct ResourceCommon {
 class MemoryBuffer {
  public:
   MemoryBuffer(ResourceKind kind, UINT length, DWORD usage, D3DPOOL pool)
-      : bytes_(length), usage_(usage), pool_(pool), kind_(kind) {}
+      : bytes_(length), length_(length), usage_(usage), pool_(pool), kind_(kind) {}
 
+  // A lock of contents that were let go brings them back from the
+  // device's copy first, unless it is a DISCARD lock, which promises to
+  // write anew whatever it reads.
   HRESULT LockBytes(UINT offset, UINT size, BYTE** data, DWORD flags);
   HRESULT UnlockBytes();
 
-  const BYTE* Data() const { return bytes_.data(); }
-  UINT Length() const { return static_cast<UINT>(bytes_.size()); }
+  // The contents, brought back from the device's copy when they were let
+  // go; such a buffer keeps them from then on (a device reading them once
+  // will read them again).
+  const BYTE* Data();
+  BYTE* MutableData() { return bytes_.data(); }
+  UINT Length() const { return length_; }
   DWORD Usage() const { return usage_; }
   D3DPOOL Pool() const { return pool_; }
+  // Lets the contents go once the device's copy holds the very same bytes,
+  // for a buffer written by one lock only: one locked for writing again is
+  // rewritten as it is drawn, and keeps its system copy from then on.
+  void DropContents();
+  bool ContentsDropped() const { return dropped_; }
   ResourceCommon common;
 
  private:
+  void Restore(bool readBack);
+
   std::vector<BYTE> bytes_;
+  UINT length_;
+  int writeLocks_ = 0;
+  bool dropped_ = false;
+  bool keep_ = false;  // contents had to come back: never let go again
   DWORD usage_;
   D3DPOOL pool_;
   ResourceKind kind_;
@@ -111,9 +131,10 @@ class MemoryIndexBuffer final : public RefCounted<IDirect3DIndexBuffer8>, public
   D3DFORMAT Format() const { return format_; }
   UINT IndexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
   UINT IndexCount() const { return Length() / IndexSize(); }
-  // Largest index value stored; kept until the next Unlock.
+  // Largest index value stored; kept until the next Unlock (and through
+  // DropContents).
   UINT MaxIndex();
-  UINT MaxIndexIn(UINT first, UINT count) const;
+  UINT MaxIndexIn(UINT first, UINT count);
 
  private:
   D3DFORMAT format_;

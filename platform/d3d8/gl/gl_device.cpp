@@ -55,6 +55,12 @@ class GlBufferCopy final : public GpuCopy {
   GlBufferCopy(std::shared_ptr<GlContext> context, GLuint name) : context_(std::move(context)), name(name) {}
   ~GlBufferCopy() override { context_->DeleteBuffer(name); }
   std::shared_ptr<GlContext> context_;
+  bool ReadBack(MemoryBuffer& buffer) override {
+    if (!context_->EnsureCurrent()) return false;
+    context_->cache.BindArrayBuffer(name);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(buffer.Length()), buffer.MutableData());
+    return glGetError() == GL_NO_ERROR;
+  }
   GLuint name;
   int uploads = 0;
   // Whether every vertex's diffuse colour is opaque white, for the version
@@ -786,9 +792,10 @@ bool GlDevice::DiffuseAllWhite(MemoryVertexBuffer* buffer, DWORD fvf, UINT strid
   auto* copy = static_cast<GlBufferCopy*>(buffer->common.gpu.get());
   if (copy->whiteVersion != buffer->common.version || copy->whiteFvf != fvf || copy->whiteStride != stride) {
     bool white = true;
+    const BYTE* bytes = buffer->Data();
     for (std::size_t at = layout.diffuse; white && at + 4 <= buffer->Length(); at += stride) {
       DWORD colour;
-      std::memcpy(&colour, buffer->Data() + at, 4);
+      std::memcpy(&colour, bytes + at, 4);
       white = colour == 0xFFFFFFFFu;
     }
     copy->whiteVersion = buffer->common.version;
@@ -927,10 +934,15 @@ void GlDevice::DoDraw(const DrawRequest& request) {
     GLenum type = request.indices->IndexSize() == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     glDrawElements(mode, GLsizei(request.vertexCount), type,
                    reinterpret_cast<const void*>(std::uintptr_t(request.firstIndex) * request.indices->IndexSize()));
+    request.indices->DropContents();
   } else {
     SetArrays(fvf, stride, nullptr, vb);
     glDrawArrays(mode, GLint(request.firstVertex), GLsizei(request.vertexCount));
   }
+  // GL draws these from its own copy of the very bytes (pre-transformed
+  // vertices above are converted from the system copy at every draw, and
+  // their indices counted: those stay).
+  request.stream->DropContents();
 }
 
 }  // namespace d3d8
