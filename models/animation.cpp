@@ -106,6 +106,9 @@ void EmdModel::AdvanceAnimation(float dt) {
 
   PoseBones();
   for (std::size_t i = 0; i < objects.size(); ++i) {
+    // An object no bone moves keeps its buffer as it was filled: unlocked,
+    // the device need not upload it again, nor keep a copy to rewrite.
+    if (i >= skin_.size() || skin_[i].empty()) continue;
     const int slot = objects[i].vertexBuffer;
     if (auto* vertices = static_cast<ModelVertex*>(g_vertexBufferPool.LockBuffer(slot))) {
       SkinObject(i, vertices);

@@ -124,13 +124,16 @@ void EmdModel::BuildSkin() {
   for (std::size_t i = 0; i < objects.size(); ++i) {
     std::vector<SkinEntry>& entries = skin_[i];
     entries.reserve(objects[i].vertices.size());
+    bool moves = false;
     for (const EmdVertex& vertex : objects[i].vertices) {
       SkinEntry entry{kUnskinned, Vec3{}, static_cast<std::uint32_t>(vertex.corners.size())};
       if (!vertex.influences.empty()) {
         entry.bone = vertex.influences[0].bone;
         entry.vector = vertex.influences[0].vector;
+        moves = true;
       }
       entries.push_back(entry);
     }
+    if (!moves) Release(entries);  // nothing to skin
   }
 }

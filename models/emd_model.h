@@ -73,7 +73,8 @@ class EmdModel {
   void SetAnimationTime(float t) { animTime = t; }
   // Moves the animation time on by dt ticks (wrapping at animLength), poses
   // every bone and moves every position with the first bone that influences
-  // it. Does nothing before an animation is loaded or without bones.
+  // it; the buffer of an object without influences is left alone. Does
+  // nothing before an animation is loaded or without bones.
   void AdvanceAnimation(float dt);
   // The two halves of AdvanceAnimation after the time step: the bone
   // matrices at animTime, and the positions of objects[objectIndex]
@@ -134,7 +135,8 @@ class EmdModel {
 
  private:
   // Per object, what the animation needs of each position, packed for the
-  // per-frame pass: the first influence and the number of GPU vertices.
+  // per-frame pass: the first influence and the number of GPU vertices
+  // (none at all for an object without influences).
   static constexpr std::uint32_t kUnskinned = 0xFFFFFFFFu;
   struct SkinEntry {
     std::uint32_t bone;  // kUnskinned: the position has no influence

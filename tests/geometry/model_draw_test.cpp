@@ -292,4 +292,31 @@ TEST_F(DrawModelTest, AnimationRewritesThePositionsInTheVertexBuffer) {
   g_vertexBufferPool.UnlockBuffer(model.objects[1].vertexBuffer);
 }
 
+// A still object's buffer keeps what the load wrote, unlocked: the device
+// has nothing to upload again and need not keep a copy to rewrite.
+TEST_F(DrawModelTest, AnimationLocksOnlyTheBuffersOfObjectsABoneMoves) {
+  EmdModel source = fixtures::SphereModel();
+  source.objects.push_back(fixtures::SphereLike());
+  for (EmdVertex& vertex : source.objects[1].vertices) vertex.influences.clear();
+  const std::vector<std::uint8_t> file = WriteMesh(source);
+  EmdModel model;
+  ASSERT_EQ(model.LoadMesh(nullptr, fixtures::MallocCopy(file), file.size()), S_OK);
+  ASSERT_EQ(model.objects.size(), 2u);
+  model.animLength = 100;
+  model.animStep = 100;
+  model.animLoaded = true;
+  model.bones[0].positionKeys = {{0, {0, 10, 0}}, {100, {0, 10, 0}}};
+  model.bones[0].rotationKeys = {{0, {0, 0, 0, 1}}, {100, {0, 0, 0, 1}}};
+  recording_->Log().Clear();
+  model.AdvanceAnimation(0.0f);
+  EXPECT_EQ(recording_->Log().Only(Call::kLock).size(), 1u);
+  for (auto [object, pole] : {std::pair<int, Vec3>{0, {0, 11, 0}}, {1, {0, 1, 0}}}) {
+    const int slot = model.objects[object].vertexBuffer;
+    const auto* vertices = static_cast<const ModelVertex*>(g_vertexBufferPool.LockBuffer(slot));
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(vertices[0].position, pole) << object;  // raised with its bone, or where the file put it
+    g_vertexBufferPool.UnlockBuffer(slot);
+  }
+}
+
 }  // namespace
