@@ -189,15 +189,11 @@ bool GlDevice::Enter() {
     cache_.Enable(Cap::kFog, false);
     cache_.FrontFace(GL_CW);
   }
-  GLuint target = back_.renderFbo;
   if (frameTarget_ == FrameTarget::kUndecided) frameTarget_ = ChooseFrameTarget();
-  if (frameTarget_ == FrameTarget::kWindow) {
-    if (context_->MakeCurrent(FindDeviceWindow(window_))) {
-      target = 0;
-    } else {
-      frameTarget_ = FrameTarget::kBackBuffer;
-    }
-  }
+  if (frameTarget_ == FrameTarget::kWindow && !context_->MakeCurrent(FindDeviceWindow(window_)))
+    frameTarget_ = FrameTarget::kBackBuffer;
+  if (frameTarget_ == FrameTarget::kBackBuffer) RemakeBackStorage();
+  GLuint target = frameTarget_ == FrameTarget::kWindow ? 0 : back_.renderFbo;
   cache_.BindDrawFramebuffer(target);
   cache_.BindReadFramebuffer(target);
   cache_.Viewport(0, 0, GLsizei(back_.width), GLsizei(back_.height));
@@ -245,6 +241,7 @@ bool GlDevice::PresentWindowFrame(SDL_Window* window) {
   // window's back buffer away. A frame to be read later is kept first.
   if (shownTarget_ != FrameTarget::kWindow) return false;
   if (keepPresented_) {
+    RemakeBackStorage();
     cache_.BindReadFramebuffer(0);
     cache_.BindDrawFramebuffer(back_.resolveFbo);
     cache_.Enable(Cap::kScissorTest, false);
@@ -348,6 +345,43 @@ bool GlDevice::MakeBackBuffer(const D3DPRESENT_PARAMETERS& params, BackBuffer* m
   return status == GL_FRAMEBUFFER_COMPLETE;
 }
 
+// While frames go straight into the window the back buffer object is not
+// drawn into, and its colour and depth (8 bytes a pixel: 3.8 MB at
+// 800x600) wait unused: they are let go after such a frame is shown and
+// made again, black, when a frame needs them. Its size stays: the viewport
+// and the projection's pixel centres are the back buffer's whichever
+// surface is drawn.
+void GlDevice::ReleaseBackStorage() {
+  if (!back_.resolveFbo || keepPresented_) return;
+  BackBuffer sizes;
+  sizes.width = back_.width;
+  sizes.height = back_.height;
+  sizes.samples = back_.samples;
+  DropBackBuffer(&back_);
+  back_ = sizes;
+}
+
+void GlDevice::RemakeBackStorage() {
+  if (back_.resolveFbo) return;
+  BackBuffer made;
+  if (!MakeBackBuffer(params_, &made)) {
+    // Made at this size before, it fails only short of memory: the frame
+    // then goes to the surface that is current.
+    BackBuffer sizes = back_;
+    DropBackBuffer(&made);
+    back_ = sizes;
+    return;
+  }
+  back_ = made;
+  const float black[4] = {0, 0, 0, 1};
+  cache_.BindDrawFramebuffer(back_.renderFbo);
+  cache_.ClearColor(black);
+  cache_.ColorMask(true);
+  cache_.Enable(Cap::kScissorTest, false);
+  glClear(GL_COLOR_BUFFER_BIT);
+  dirty_ |= kDirtyRender;
+}
+
 void GlDevice::DropBackBuffer(BackBuffer* buffer) {
   if (buffer->renderFbo != buffer->resolveFbo) context_->DeleteFramebuffer(buffer->renderFbo);
   context_->DeleteFramebuffer(buffer->resolveFbo);
@@ -432,7 +466,10 @@ HRESULT GlDevice::DoPresent() {
   SDL_Window* window = FindDeviceWindow(window_);
   if (!window || !context_->MakeCurrent(window)) return D3D_OK;  // nothing to show it on
   PrepareFramePacing();
-  if (PresentWindowFrame(window)) return D3D_OK;
+  if (PresentWindowFrame(window)) {
+    ReleaseBackStorage();
+    return D3D_OK;
+  }
   Resolve();
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window, &w, &h);

@@ -8,7 +8,8 @@
 // Direct3D state lives in DeviceBase's record and is turned into GL state
 // at draw time, through the shadow in GlStateCache. Managed resources keep
 // their system-memory contents and get a GL copy when first drawn with or
-// when changed since; Reset rebuilds only the back buffer.
+// when changed since; Reset rebuilds only the back buffer. While frames go
+// straight into the window the back buffer object's storage is let go.
 //
 // Direct3D 8 rules reproduced here: row-vector matrices loaded as they
 // are; clip depth 0..w remapped to GL's -w..w and pixel centres on integer
@@ -42,6 +43,9 @@ class GlDevice final : public DeviceBase, public FrameSource {
 
   // GL calls made through the state shadow so far (tests of redundancy).
   std::uint64_t GlStateCalls() const { return context_->cache.glCalls; }
+  // Whether the back buffer object has its colour and depth now: not
+  // after a frame drawn straight into the window, until a frame needs it.
+  bool HoldsBackBufferStorage() const { return back_.resolveFbo != 0; }
 
  protected:
   ~GlDevice() override;
@@ -82,6 +86,8 @@ class GlDevice final : public DeviceBase, public FrameSource {
   bool Enter();
   bool MakeBackBuffer(const D3DPRESENT_PARAMETERS& params, BackBuffer* made);
   void DropBackBuffer(BackBuffer* buffer);
+  void ReleaseBackStorage();
+  void RemakeBackStorage();
   void Resolve();
   void PrepareFramePacing();
   FrameTarget ChooseFrameTarget();
