@@ -28,7 +28,10 @@ HRESULT AquariumSaver::LoadScene(IDirect3DDevice8* device) {
           *size = 0;
           return false;
         }
-        return FetchMediaEntry(archive, name, data, size);
+        // Files are taken on several threads at once, each reading with a
+        // cursor of its own.
+        ResourceBlob reader = archive;
+        return FetchMediaEntry(reader, name, data, size);
       },
       desktopImage.get(), seed);
   return 0;

@@ -1,6 +1,5 @@
 #include "media/texture_manager.h"
 
-#include "platform/d3d8/d3dx8.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/window/window.h"
 
@@ -28,13 +27,6 @@ bool NameSuggestsAlpha(const char* name) {
   return last == 'A' || last == 'a' || last == 's' || last == 'S';
 }
 
-HRESULT CreateTexture(IDirect3DDevice8* device, const void* data, UINT size, UINT side, D3DFORMAT format,
-                      IDirect3DTexture8** texture) {
-  *texture = nullptr;
-  return D3DXCreateTextureFromFileInMemoryEx(device, data, size, side, side, 0, 0, format, D3DPOOL_MANAGED,
-                                             D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
-}
-
 }  // namespace
 
 void TextureManager::InitTextureDevice(IDirect3D8* direct3d, IDirect3DDevice8* device, D3DFORMAT backBufferFormat,
@@ -43,7 +35,10 @@ void TextureManager::InitTextureDevice(IDirect3D8* direct3d, IDirect3DDevice8* d
   window_ = window;
   device_ = device;
   D3DCAPS8 caps = {};
-  if (device_->GetDeviceCaps(&caps) == D3D_OK) maxTextureSize_ = caps.MaxTextureWidth;
+  if (device_->GetDeviceCaps(&caps) == D3D_OK) {
+    maxTextureSize_ = caps.MaxTextureWidth;
+    maxTextureHeight_ = caps.MaxTextureHeight;
+  }
 
   const auto offered = [&](D3DFORMAT format) {
     return direct3d && SUCCEEDED(direct3d->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, backBufferFormat, 0,
@@ -61,6 +56,34 @@ void TextureManager::InitTextureDevice(IDirect3D8* direct3d, IDirect3DDevice8* d
 
 TextureRef TextureManager::LoadTextureFromMemory(const void* data, UINT size, const char* name, const char* folder,
                                                  bool reuse) {
+  return Load(nullptr, data, size, name, folder, reuse);
+}
+
+TextureRef TextureManager::LoadPreparedTexture(const PreparedTexture& prepared, const void* data, UINT size,
+                                               const char* name, const char* folder, bool reuse) {
+  return Load(&prepared, data, size, name, folder, reuse);
+}
+
+TexturePreparation TextureManager::PreparationFor(UINT side, D3DFORMAT format) const {
+  TexturePreparation how;
+  how.width = how.height = side;
+  how.format = format;
+  if (maxTextureSize_ > 0) {
+    how.maxWidth = maxTextureSize_;
+    how.maxHeight = maxTextureHeight_;
+  }
+  return how;
+}
+
+PreparedTexture TextureManager::PrepareTexture(const void* data, UINT size, const char* name) const {
+  char wantedName[kTextureTextSize];
+  CopyText(wantedName, name);
+  const bool compress = compressedAvailable_ && compressionEnabled_ && !NameSuggestsAlpha(wantedName);
+  return PrepareTextureFromFileInMemory(data, size, PreparationFor(0, compress ? compressedFormat_ : D3DFMT_UNKNOWN));
+}
+
+TextureRef TextureManager::Load(const PreparedTexture* prepared, const void* data, UINT size, const char* name,
+                                const char* folder, bool reuse) {
   TextureRef result;
   CopyText(result.folder, name);
   if (!device_) return result;
@@ -85,13 +108,15 @@ TextureRef TextureManager::LoadTextureFromMemory(const void* data, UINT size, co
   std::memcpy(entry.folder, wantedFolder, sizeof wantedFolder);
   entry.inUse = true;
 
-  const bool compress = compressedAvailable_ && compressionEnabled_ && !NameSuggestsAlpha(entry.name);
-  HRESULT hr = CreateTexture(device_, data, size, 0, compress ? compressedFormat_ : D3DFMT_UNKNOWN, &entry.texture);
+  const auto create = [&](const PreparedTexture& levels) {
+    return CreateTextureFromPrepared(device_, levels, 0, D3DPOOL_MANAGED, &entry.texture);
+  };
+  HRESULT hr = prepared ? create(*prepared) : create(PrepareTexture(data, size, entry.name));
   if (FAILED(hr) || !entry.texture) {
     // A card short of memory, or with a small maximum size, may still
     // take a small 16-bit version of the picture.
     const UINT side = static_cast<UINT>(std::min<DWORD>(256, maxTextureSize_));
-    hr = CreateTexture(device_, data, size, side, fallbackFormat_, &entry.texture);
+    hr = create(PrepareTextureFromFileInMemory(data, size, PreparationFor(side, fallbackFormat_)));
   }
   if (SUCCEEDED(hr) && entry.texture) {
     entry.loaded = true;

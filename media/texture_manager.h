@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3d8/prepared_texture.h"
 
 constexpr int kTextureTextSize = 128;
 
@@ -49,6 +50,17 @@ class TextureManager {
   // text is empty; callers keep the whole reference and use only its index.
   TextureRef LoadTextureFromMemory(const void* data, UINT size, const char* name, const char* folder, bool reuse);
 
+  // LoadTextureFromMemory in two halves. PrepareTexture does all the
+  // picture's work for the texture a load of `name` makes (decoding, mip
+  // chain, packing) and touches neither the device nor the table, so it
+  // may run on any thread once InitTextureDevice is done; the load then
+  // only creates the texture from it. The file is still given to the load
+  // for the second, small attempt after a refusal. The same texture as
+  // LoadTextureFromMemory, byte for byte.
+  PreparedTexture PrepareTexture(const void* data, UINT size, const char* name) const;
+  TextureRef LoadPreparedTexture(const PreparedTexture& prepared, const void* data, UINT size, const char* name,
+                                 const char* folder, bool reuse);
+
   // Sets the referenced texture on a stage: index -1 clears the stage, an
   // entry without texture clears it too; an unknown index or a stage above
   // 7 leaves the stage as it was.
@@ -66,6 +78,10 @@ class TextureManager {
   IDirect3DDevice8* device() const { return device_; }
 
  private:
+  // Both loads; `prepared` null: the picture is prepared here.
+  TextureRef Load(const PreparedTexture* prepared, const void* data, UINT size, const char* name, const char* folder,
+                  bool reuse);
+  TexturePreparation PreparationFor(UINT side, D3DFORMAT format) const;
   void WarnNotLoaded(const TextureEntry& entry, HRESULT result) const;
 
   bool compressedAvailable_ = false;
@@ -73,6 +89,7 @@ class TextureManager {
   D3DFORMAT compressedFormat_ = D3DFMT_UNKNOWN;
   D3DFORMAT fallbackFormat_ = D3DFMT_UNKNOWN;
   DWORD maxTextureSize_ = 0;
+  DWORD maxTextureHeight_ = 0;
   int count_ = 0;
   TextureEntry entries_[kMaxTextures];
   HWND window_ = 0;

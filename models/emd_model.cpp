@@ -34,17 +34,34 @@ void Release(std::vector<T>& v) {
 }  // namespace
 
 HRESULT EmdModel::LoadMesh(const char* path, void* buffer, std::size_t size) {
+  HRESULT result;
+  if (buffer != nullptr) {
+    result = ReadMeshFile(buffer, size);
+  } else {
+    ForgetPlacementAndAnimation();
+    std::vector<char> fileBytes;
+    if (!ObtainFile(path, buffer, size, fileBytes)) return E_FAIL;
+    result = ReadMesh(buffer, size);
+  }
+  if (FAILED(result)) return result;
+  BuildMeshBuffers();
+  return S_OK;
+}
+
+HRESULT EmdModel::ReadMeshFile(void* buffer, std::size_t size) {
+  ForgetPlacementAndAnimation();
+  const HRESULT result = ReadMesh(buffer, size);
+  std::free(buffer);
+  return result;
+}
+
+void EmdModel::ForgetPlacementAndAnimation() {
   rotation = centerScale = world = IdentityMatrix();
   boneCount = 0;
   animLoaded = false;
+}
 
-  void* const owned = buffer;
-  std::vector<char> fileBytes;
-  if (!ObtainFile(path, buffer, size, fileBytes)) return E_FAIL;
-  const HRESULT result = ReadMesh(buffer, size);
-  std::free(owned);
-  if (FAILED(result)) return result;
-
+void EmdModel::BuildMeshBuffers() {
   for (EmdObject& object : objects) {
     if (object.cornerCount > 0) {
       g_vertexBufferPool.CreateBuffer(object.vertexBuffer, kFvfModelVertex, object.cornerCount);
@@ -63,7 +80,6 @@ HRESULT EmdModel::LoadMesh(const char* path, void* buffer, std::size_t size) {
     }
     ReleaseBufferSources(object);
   }
-  return S_OK;
 }
 
 // The buffers hold the corners now, and the animation moves them from the

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "media/media_fetch.h"
+#include "media/media_prefetch.h"
 #include "models/emd_types.h"
 #include "platform/d3d8/d3d8.h"
 
@@ -49,6 +50,11 @@ class EmdModel {
   // name (e.g. "Texture\stone2.jpg"), and a texture it cannot give keeps
   // index -1.
   void LoadModelTextures(const MediaFetch& fetch);
+  // The same through a prefetch: AskModelTextures asks it for every
+  // texture LoadModelTextures will load (run it on any thread once the mesh
+  // is read), LoadModelTextures(ahead) then loads them as the other does.
+  void AskModelTextures(MediaPrefetch& ahead, int order) const;
+  void LoadModelTextures(MediaPrefetch& ahead);
 
   // Loads a keyframe animation for the bones of the mesh already loaded;
   // buffer as for LoadMesh. E_FAIL for an unreadable file, a wrong magic or
@@ -61,6 +67,11 @@ class EmdModel {
   // E_FAIL as LoadMesh, leaving the model empty; the buffer stays the
   // caller's.
   HRESULT ReadMesh(const void* data, std::size_t size);
+  // LoadMesh in two halves: ReadMeshFile is all of it but the GPU buffers
+  // (it touches no device: any thread may run it, the buffer's owner as in
+  // LoadMesh), BuildMeshBuffers then makes them.
+  HRESULT ReadMeshFile(void* buffer, std::size_t size);
+  void BuildMeshBuffers();
   // The part of LoadAnimation that reads the file; the buffer stays the
   // caller's.
   HRESULT ReadAnimation(const void* data, std::size_t size);
@@ -134,6 +145,7 @@ class EmdModel {
   float animTime = 0.0f;  // ticks
 
  private:
+  void ForgetPlacementAndAnimation();
   // Per object, what the animation needs of each position, packed for the
   // per-frame pass: the first influence and the number of GPU vertices
   // (none at all for an object without influences).

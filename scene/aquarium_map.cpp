@@ -2,9 +2,14 @@
 
 #include "core/vector_math.h"
 #include "media/media_names.h"
+#include "media/media_prefetch.h"
+#include "media/texture_manager.h"
 
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,19 +53,35 @@ bool AquariumMap::LoadMap(const void* buffer, std::size_t size, const MediaFetch
   }
 
   typeCount = static_cast<int>(file.types.size());
+  // Each type's mesh and animation are read, and its textures prepared, on
+  // the prefetch's workers, the types in the map's order; here each type's
+  // buffers and textures are made in turn as before, as soon as its turn
+  // comes and its files are ready.
+  MediaPrefetch ahead(fetch, g_textureManager);
+  std::vector<std::future<void>> read;
   for (int t = 0; t < typeCount; ++t) {
     ModelType& type = types[t];
     const MapTypeRecord& record = file.types[t];
     std::snprintf(type.meshDir, sizeof type.meshDir, "%s", kMeshFolder);
     CopyName(type.meshName, record.meshName);
-    LoadEntry(type.meshDir, type.meshName, fetch,
-              [&](void* data, std::size_t n) { type.model.LoadMesh(nullptr, data, n); });
-    if (fetch) type.model.LoadModelTextures(fetch);
     std::snprintf(type.animDir, sizeof type.animDir, "%s", kMeshFolder);
     CopyName(type.animName, record.animName);
-    LoadEntry(type.animDir, type.animName, fetch,
-              [&](void* data, std::size_t n) { type.model.LoadAnimation(nullptr, data, n); });
     type.alphaRef = record.alphaRef;
+    auto task = std::make_shared<std::packaged_task<void()>>([&type, &fetch, &ahead, t] {
+      LoadEntry(type.meshDir, type.meshName, fetch,
+                [&](void* data, std::size_t n) { type.model.ReadMeshFile(data, n); });
+      if (fetch) type.model.AskModelTextures(ahead, t);
+      // The animation needs only the mesh's bones.
+      LoadEntry(type.animDir, type.animName, fetch,
+                [&](void* data, std::size_t n) { type.model.LoadAnimation(nullptr, data, n); });
+    });
+    read.push_back(task->get_future());
+    ahead.Run(t, [task] { (*task)(); });
+  }
+  for (int t = 0; t < typeCount; ++t) {
+    read[t].get();
+    types[t].model.BuildMeshBuffers();
+    if (fetch) types[t].model.LoadModelTextures(ahead);
   }
 
   instanceCount = static_cast<int>(file.instances.size());

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -21,6 +22,7 @@ struct SceneRun {
   IDirect3DDevice8* device = nullptr;
   std::unique_ptr<AquariumScene> scene = std::make_unique<AquariumScene>();
   Overlay overlay;
+  std::mutex askedMutex;
   std::set<std::string> asked;
   DesktopBitmap desktop;
 
@@ -36,6 +38,7 @@ struct SceneRun {
     scene->LoadScene(
         device,
         [&](const char* name, void** data, std::size_t* size) {
+          const std::lock_guard<std::mutex> lock(askedMutex);  // asked from the prefetch's workers
           asked.insert(name);
           if (std::string(name) != "Texture/Bubbles.jpg") return false;
           *data = std::malloc(bubble.size());

@@ -1,7 +1,9 @@
-// D3DXCreateTextureFromFileInMemoryEx: decode, size, format, mip chain.
+// D3DXCreateTextureFromFileInMemoryEx and its two halves: decode, size,
+// format and mip chain, then the device's texture.
 #include "platform/d3d8/common/format_info.h"
 #include "platform/d3d8/d3dx/image_codec.h"
 #include "platform/d3d8/d3dx8.h"
+#include "platform/d3d8/prepared_texture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -122,61 +124,121 @@ void CompressLevel(const std::uint8_t* rgba, UINT width, UINT height, D3DFORMAT 
   for (std::thread& helper : helpers) helper.join();
 }
 
-HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, const std::uint8_t* rgba, UINT width, UINT height,
-                  D3DFORMAT format) {
-  D3DLOCKED_RECT locked;
-  HRESULT hr = texture->LockRect(level, &locked, nullptr, 0);
-  if (FAILED(hr)) return hr;
-  BYTE* out = static_cast<BYTE*>(locked.pBits);
+// One level packed into the texture format, rows `pitch` bytes apart.
+void PackLevel(const std::uint8_t* rgba, UINT width, UINT height, D3DFORMAT format, BYTE* out, UINT pitch) {
   if (IsDxtFormat(format)) {
-    CompressLevel(rgba, width, height, format, out, UINT(locked.Pitch));
+    CompressLevel(rgba, width, height, format, out, pitch);
   } else {
     for (UINT y = 0; y < height; ++y)
-      PackRow(rgba + std::size_t(y) * width * 4, width, format, out + std::size_t(y) * UINT(locked.Pitch));
+      PackRow(rgba + std::size_t(y) * width * 4, width, format, out + std::size_t(y) * pitch);
   }
-  return texture->UnlockRect(level);
 }
 
-HRESULT CreateTexture(IDirect3DDevice8* device, const void* data, UINT size, UINT width, UINT height, UINT mipLevels,
-                      DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, D3DCOLOR colorKey,
-                      D3DXIMAGE_INFO* srcInfo, IDirect3DTexture8** texture) {
-  DecodedImage image;
-  if (!DecodeImage(data, size, &image)) return D3DXERR_INVALIDDATA;
-  if (srcInfo) {
-    *srcInfo = D3DXIMAGE_INFO{UINT(image.width), UINT(image.height), 1, 1,
-                              image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8};
-  }
+// Everything after the decoding: size, colour key, resampling, the mip
+// chain and the packing of each level.
+PreparedTexture PrepareLevels(DecodedImage image, const TexturePreparation& how) {
+  PreparedTexture prepared;
+  prepared.source = D3DXIMAGE_INFO{UINT(image.width), UINT(image.height), 1, 1,
+                                   image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8};
+  D3DFORMAT format = how.format;
   if (format == D3DFMT_UNKNOWN) format = image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   FormatInfo info;
-  if (!DescribeFormat(format, &info)) return D3DERR_INVALIDCALL;
+  if (!DescribeFormat(format, &info)) {
+    prepared.result = D3DERR_INVALIDCALL;
+    return prepared;
+  }
 
-  UINT w = IsDefault(width) ? UINT(image.width) : width;
-  UINT h = IsDefault(height) ? UINT(image.height) : height;
-  D3DCAPS8 caps{};
-  if (SUCCEEDED(device->GetDeviceCaps(&caps)) && caps.MaxTextureWidth > 0) {
+  UINT w = IsDefault(how.width) ? UINT(image.width) : how.width;
+  UINT h = IsDefault(how.height) ? UINT(image.height) : how.height;
+  if (how.maxWidth > 0 || how.maxHeight > 0) {
     // A picture bigger than the device takes is made smaller, not refused.
-    if (w > caps.MaxTextureWidth) w = caps.MaxTextureWidth;
-    if (h > caps.MaxTextureHeight) h = caps.MaxTextureHeight;
+    if (w > how.maxWidth) w = how.maxWidth;
+    if (h > how.maxHeight) h = how.maxHeight;
   }
   if (info.compressed()) {
     w = RoundUp4(w);
     h = RoundUp4(h);
   }
-  UINT levels = IsDefault(mipLevels) ? 0 : mipLevels;
-
-  IDirect3DTexture8* created = nullptr;
-  HRESULT hr = device->CreateTexture(w, h, levels, usage, format, pool, &created);
-  if (FAILED(hr)) return hr;
+  prepared.width = w;
+  prepared.height = h;
+  prepared.format = format;
+  prepared.mipLevels = IsDefault(how.mipLevels) ? 0 : how.mipLevels;
 
   std::vector<std::uint8_t> pixels = std::move(image.rgba);
-  if (colorKey != 0) ApplyColorKey(pixels, colorKey);
+  if (how.colorKey != 0) ApplyColorKey(pixels, how.colorKey);
   if (w != UINT(image.width) || h != UINT(image.height))
-    pixels = Resample(pixels, image.width, image.height, int(w), int(h), FilterFor(filter));
+    pixels = Resample(pixels, image.width, image.height, int(w), int(h), FilterFor(how.filter));
 
+  const UINT full = FullMipCount(w, h);
+  const UINT count = prepared.mipLevels == 0 || prepared.mipLevels > full ? full : prepared.mipLevels;
+  prepared.levels.resize(count);
   int lw = int(w), lh = int(h);
-  for (UINT level = 0, count = created->GetLevelCount(); level < count; ++level) {
+  for (UINT level = 0; level < count; ++level) {
     if (level > 0) pixels = HalveImage(pixels, lw, lh, &lw, &lh);
-    hr = FillLevel(created, level, pixels.data(), UINT(lw), UINT(lh), format);
+    PreparedTexture::Level& out = prepared.levels[level];
+    out.width = UINT(lw);
+    out.height = UINT(lh);
+    out.pitch = RowPitch(info, out.width);
+    out.rows = RowCount(info, out.height);
+    out.bytes.resize(std::size_t(out.pitch) * out.rows);
+    PackLevel(pixels.data(), out.width, out.height, format, out.bytes.data(), out.pitch);
+  }
+  prepared.result = D3D_OK;
+  return prepared;
+}
+
+HRESULT CopyLevel(IDirect3DTexture8* texture, UINT level, const PreparedTexture::Level& from) {
+  D3DLOCKED_RECT locked;
+  HRESULT hr = texture->LockRect(level, &locked, nullptr, 0);
+  if (FAILED(hr)) return hr;
+  BYTE* out = static_cast<BYTE*>(locked.pBits);
+  if (UINT(locked.Pitch) == from.pitch) {
+    std::memcpy(out, from.bytes.data(), from.bytes.size());
+  } else {
+    const UINT row = std::min(from.pitch, UINT(locked.Pitch));
+    for (UINT y = 0; y < from.rows; ++y)
+      std::memcpy(out + std::size_t(y) * UINT(locked.Pitch), from.bytes.data() + std::size_t(y) * from.pitch, row);
+  }
+  return texture->UnlockRect(level);
+}
+
+}  // namespace
+
+}  // namespace d3d8
+
+PreparedTexture PrepareTextureFromFileInMemory(const void* data, UINT size, const TexturePreparation& how) {
+  PreparedTexture prepared;
+  if (!data || size == 0) {
+    prepared.result = D3DERR_INVALIDCALL;
+    return prepared;
+  }
+  try {
+    d3d8::DecodedImage image;
+    if (!d3d8::DecodeImage(data, size, &image)) {
+      prepared.result = D3DXERR_INVALIDDATA;
+      return prepared;
+    }
+    return d3d8::PrepareLevels(std::move(image), how);
+  } catch (const std::bad_alloc&) {
+    prepared = PreparedTexture{};
+    prepared.result = E_OUTOFMEMORY;
+    return prepared;
+  }
+}
+
+HRESULT CreateTextureFromPrepared(IDirect3DDevice8* device, const PreparedTexture& prepared, DWORD usage, D3DPOOL pool,
+                                  IDirect3DTexture8** texture) {
+  if (!texture) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  if (!device) return D3DERR_INVALIDCALL;
+  if (FAILED(prepared.result)) return prepared.result;
+  IDirect3DTexture8* created = nullptr;
+  HRESULT hr = device->CreateTexture(prepared.width, prepared.height, prepared.mipLevels, usage, prepared.format, pool,
+                                     &created);
+  if (FAILED(hr)) return hr;
+  const UINT count = std::min<UINT>(created->GetLevelCount(), UINT(prepared.levels.size()));
+  for (UINT level = 0; level < count; ++level) {
+    hr = d3d8::CopyLevel(created, level, prepared.levels[level]);
     if (FAILED(hr)) {
       created->Release();
       return hr;
@@ -186,10 +248,6 @@ HRESULT CreateTexture(IDirect3DDevice8* device, const void* data, UINT size, UIN
   return D3D_OK;
 }
 
-}  // namespace
-
-}  // namespace d3d8
-
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
                                             UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                             DWORD filter, DWORD, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo, void*,
@@ -198,8 +256,17 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
   *texture = nullptr;
   if (!device || !data || size == 0) return D3DERR_INVALIDCALL;
   try {
-    return d3d8::CreateTexture(device, data, size, width, height, mipLevels, usage, format, pool, filter, colorKey,
-                               srcInfo, texture);
+    d3d8::DecodedImage image;
+    if (!d3d8::DecodeImage(data, size, &image)) return D3DXERR_INVALIDDATA;
+    TexturePreparation how{width, height, mipLevels, format, filter, colorKey};
+    D3DCAPS8 caps{};
+    if (SUCCEEDED(device->GetDeviceCaps(&caps)) && caps.MaxTextureWidth > 0) {
+      how.maxWidth = caps.MaxTextureWidth;
+      how.maxHeight = caps.MaxTextureHeight;
+    }
+    const PreparedTexture prepared = d3d8::PrepareLevels(std::move(image), how);
+    if (srcInfo) *srcInfo = prepared.source;
+    return CreateTextureFromPrepared(device, prepared, usage, pool, texture);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
