@@ -120,8 +120,9 @@ TEST_F(MediaFilesTest, EveryModelLoadsWithItsSkeletonAndASeamlessCycle) {
         for (const BoneInfluence& in : v.influences) ASSERT_LT(in.bone, model.bones.size());
     if (t < 11) {
       EXPECT_EQ(model.bones.size(), 18u);
+      // A body of 14 rings of 12 and its fins: about 350 to 500 positions.
       std::size_t n = PositionCount(model);
-      EXPECT_GE(n, 400u);
+      EXPECT_GE(n, 300u);
       EXPECT_LE(n, 900u);
       // The fish face +X: the nose is the model's largest x.
       EXPECT_GT(model.boundsMax.x, -model.boundsMin.x * 0.4f);

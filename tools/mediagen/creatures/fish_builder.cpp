@@ -196,8 +196,10 @@ struct Builder {
 
   void MakeBody() {
     // Stations crowd towards the nose and the tail root, where the
-    // silhouette bends fastest.
-    const int rings = 24, around = 18;
+    // silhouette bends fastest. A fish is at most a few hundred pixels
+    // long on screen: finer rings only made triangles of a pixel or two,
+    // each costing the rasterizer whole 4x4 blocks.
+    const int rings = 14, around = 12;
     std::vector<float> xs;
     for (int i = 0; i < rings; ++i) {
       float f = static_cast<float>(i) / (rings - 1);

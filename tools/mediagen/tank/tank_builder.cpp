@@ -46,7 +46,10 @@ struct TankBuilder {
   template <typename LightUv>
   void AddSurface(Object& obj, const Surface& s, int material, LightUv lightUv) {
     ObjectBuilder b(obj, out.model.bones);
-    int g = static_cast<int>(obj.groups.size());
+    // Surfaces of one material share a face group, drawn at once: the
+    // pebbles are one draw, not one each.
+    int g = 0;
+    while (g < static_cast<int>(obj.groups.size()) && obj.groups[g].material != material) ++g;
     b.Group(g, material, 2);
     int cols = s.closedU ? s.columns : s.columns + 1;
     std::vector<std::vector<std::uint32_t>> id(s.rows + 1, std::vector<std::uint32_t>(cols));
@@ -85,10 +88,15 @@ struct TankBuilder {
     return box.floorY + dunes + back * back / 7;
   }
 
+  // The decor's grids are as coarse as their shapes allow: the light maps
+  // carry the fine relief, and a software rasterizer shades every 4x4
+  // block a triangle touches, so small triangles cost more than their
+  // pixels. The floor's cells of about 13 units stray from its surface by
+  // 0.09 units on average, 0.6 at most, less than the pebbles sink in.
   Surface FloorSurface() const {
     Surface s;
-    s.columns = 44;
-    s.rows = 48;
+    s.columns = 22;
+    s.rows = 24;
     s.at = [this](float u, float v) {
       float x = Mix(box.xMin, box.xMax, u), z = Mix(box.zMax, box.zMin, v);
       return V3{x, FloorHeight(x, z), z};
@@ -125,8 +133,8 @@ struct TankBuilder {
   void MakeWalls() {
     float bottom = box.floorY - 8;
     Surface back;
-    back.columns = 36;
-    back.rows = 30;
+    back.columns = 18;
+    back.rows = 15;
     back.at = [this, bottom](float u, float v) {
       float z = Mix(box.zMin, box.zMax, u), y = Mix(bottom, box.yTop(), v);
       float fade = std::min(1.0f, std::min(u, 1 - u) * 12);
@@ -140,8 +148,8 @@ struct TankBuilder {
 
     for (int side = 0; side < 2; ++side) {
       Surface s;
-      s.columns = 28;
-      s.rows = 24;
+      s.columns = 14;
+      s.rows = 12;
       float zWall = side == 0 ? box.zMax : box.zMin;
       float inward = side == 0 ? -1.0f : 1.0f;
       s.at = [this, bottom, zWall, inward, side](float u, float v) {
@@ -161,8 +169,8 @@ struct TankBuilder {
 
   Surface RockSurface(const RockPlace& r) const {
     Surface s;
-    s.columns = 26;
-    s.rows = 16;
+    s.columns = 18;
+    s.rows = 11;
     s.closedU = true;
     float floorY = box.floorY;
     s.at = [r, floorY](float u, float v) {
@@ -209,8 +217,8 @@ struct TankBuilder {
       RockPlace p{at, {rng.Range(1.6f, 4.2f), rng.Range(1.0f, 2.2f), rng.Range(1.6f, 4.0f)}, 900u + placed};
       p.centre.y += p.radii.y * 0.35f;
       Surface s;
-      s.columns = 8;
-      s.rows = 5;
+      s.columns = 6;
+      s.rows = 4;
       s.closedU = true;
       s.at = [p](float u, float v) {
         float th = u * kTwoPi, ph = v * kPi;
@@ -347,7 +355,9 @@ struct TankBuilder {
       Object& obj = NewObject(name);
       ObjectBuilder b(obj, out.model.bones);
       b.Group(0, mat, 1);
-      const int n = 8;
+      // Flat, with one normal, lit by a directional light: one quad shades
+      // as a finer grid would.
+      const int n = 1;
       std::vector<std::vector<std::uint32_t>> id(n + 1, std::vector<std::uint32_t>(n + 1));
       for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j)
