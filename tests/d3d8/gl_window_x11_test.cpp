@@ -64,7 +64,7 @@ TEST_F(GlOnXTest, TheBackBufferObjectHoldsStorageOnlyForFramesDrawnInIt) {
     device_->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
     Clear(0xFF204080);
     DrawRect(0, 0, 16, 24, 0xFF804020);  // the left half
-    ReadFrame();                          // the frame before the ramp, wherever it is drawn
+    ReadFrame();                         // the frame before the ramp, wherever it is drawn
     EXPECT_PIXEL_NEAR(At(4, 4), 0x80, 0x40, 0x20, 0);
     EXPECT_PIXEL_NEAR(At(28, 20), 0x20, 0x40, 0x80, 0);
     ASSERT_EQ(device_->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
