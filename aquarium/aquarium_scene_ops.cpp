@@ -4,6 +4,7 @@
 #include "graphics/aquarium_device_state.h"
 #include "media/media_entry.h"
 #include "paths/camera.h"
+#include "platform/resources/resources.h"
 #include "platform/system/multimedia_clock.h"
 #include "platform/system/quit_signals.h"
 
@@ -34,6 +35,9 @@ HRESULT AquariumSaver::LoadScene(IDirect3DDevice8* device) {
         return FetchMediaEntry(reader, name, data, size);
       },
       desktopImage.get(), seed);
+  // Nothing reads the scene's archive again.
+  ReleaseExtractionWindow();
+  ReleaseEmbeddedResourcePages("MediaData", kSceneArchive);
   return 0;
 }
 

@@ -93,13 +93,15 @@ class BlockScanner {
 };
 
 // The decoder's window, one per thread and kept from one extraction to the
-// next: a new 1 MiB window each time cost more than extracting a small
+// next until ReleaseExtractionWindow: a new 1 MiB window each time cost more than extracting a small
 // entry (the pages are mapped, faulted in and unmapped again). What an
 // earlier extraction left in it is never read: a stream reads only what it
 // has written itself, and zeros before that.
+thread_local std::unique_ptr<BYTE[]> t_window;
+
 BYTE* ThreadWindow() {
-  thread_local const std::unique_ptr<BYTE[]> window(new (std::nothrow) BYTE[kWindowSize]);
-  return window.get();
+  if (!t_window) t_window.reset(new (std::nothrow) BYTE[kWindowSize]);
+  return t_window.get();
 }
 
 // One extraction: finds the wanted entry, passing the entries before it
@@ -199,6 +201,8 @@ class Extraction {
 };
 
 }  // namespace
+
+void ReleaseExtractionWindow() { t_window.reset(); }
 
 int ExtractFile(BYTE** outData, DWORD* outSize, const char* name, ResourceBlob& blob, const char* password) {
   (void)password;  // encrypted entries are refused, so the password is never needed

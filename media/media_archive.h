@@ -35,6 +35,11 @@
 // where the scan stopped.
 int ExtractFile(BYTE** outData, DWORD* outSize, const char* name, ResourceBlob& blob, const char* password = nullptr);
 
+// Frees the calling thread's decoder window (1 MiB), which extractions on
+// that thread share; the next extraction there makes a new one. For the
+// end of a loading.
+void ReleaseExtractionWindow();
+
 // Whether a requested name and a stored name denote the same entry: both
 // slashes compare equal to each other and to the underscore, and letters
 // compare without regard to case.

@@ -1,6 +1,8 @@
 #include "platform/resources/resources.h"
 
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 // Defined by the generated table when the program links oceloft_resources;
 // a weak reference, so programs without it simply have no resources.
@@ -54,6 +56,19 @@ ResourceBytes FindEmbeddedResource(const char* typeName, UINT id) { return Bytes
 ResourceBytes FindEmbeddedResource(UINT typeNumber, UINT id) { return BytesOf(FindByNumber(typeNumber, id)); }
 
 void SetResourceTableForTesting(const EmbeddedResourceTable* table) { g_tableOverride = table; }
+
+void ReleaseEmbeddedResourcePages(const char* typeName, UINT id) {
+  // A test's table may point at memory of its own, which this would wipe.
+  if (g_tableOverride != nullptr) return;
+  const EmbeddedResource* entry = FindByName(typeName, id);
+  if (entry == nullptr) return;
+  // The whole pages inside the resource: the executable's read-only data,
+  // mapped from its file, so dropping them loses nothing.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(entry->begin) + page - 1) & ~(page - 1);
+  const auto end = reinterpret_cast<std::uintptr_t>(entry->end) & ~(page - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
 
 HMODULE GetModuleHandleA(const char* name) {
   if (name != nullptr) return nullptr;

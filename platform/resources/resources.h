@@ -53,6 +53,12 @@ struct ResourceBytes {
 ResourceBytes FindEmbeddedResource(const char* typeName, UINT id);
 ResourceBytes FindEmbeddedResource(UINT typeNumber, UINT id);
 
+// Takes the resource's pages out of the process's resident memory, for a
+// resource read through once (a media archive after the loading): they
+// stay in the executable's file and are read from it again if the bytes
+// are used once more. Does nothing while a test's table is installed.
+void ReleaseEmbeddedResourcePages(const char* typeName, UINT id);
+
 // Tests install a table of their own (fixtures); null restores the
 // embedded one. The table must outlive its use.
 void SetResourceTableForTesting(const EmbeddedResourceTable* table);

@@ -137,6 +137,7 @@ TEST_F(MediaArchive, FindsEntriesByTheNamesTheProgramAsksFor) {
     EXPECT_EQ(e->result, 1) << c.name;
     EXPECT_EQ(e->size, c.contents->size()) << c.name;
     EXPECT_TRUE(e->Contents() == *c.contents) << c.name;
+    ReleaseExtractionWindow();  // the next one makes a window of its own
   }
 }
 
