@@ -1,6 +1,7 @@
 #include "media/rar/rar20_unpacker.h"
 
 #include <cstring>
+#include <utility>
 
 #include "media/rar/audio_lanes.h"
 
@@ -222,24 +223,58 @@ void Rar20Unpacker::DecodeLoop() {
                                     ? pos + static_cast<std::uint32_t>(remaining) + 1
                                     : fastEnd;
       bool switched = false;
-      // One step and whether the next may follow it here.
-      auto step = [&]() __attribute__((always_inline)) {
-        const std::uint32_t s = audio_[channel].Decode(in);
+      // One step of channel c; false at a table switch, which ends the block.
+      auto step = [&](std::uint32_t c) __attribute__((always_inline)) {
+        const std::uint32_t s = audio_[c].Decode(in);
         if (s == kAudioTableSwitch) {
           switched = true;
+          channel = c;
           remaining = before - (pos - start);
           save();
           ReadTables();
           load();
           return false;
         }
-        window[pos++] = static_cast<BYTE>(state.Sample(channel, s, channelDelta));
+        window[pos++] = static_cast<BYTE>(state.Sample(c, s, channelDelta));
+        return true;
+      };
+      // Rounds of the channels from the first, while a whole round ends
+      // before `end`: each step's channel is then a constant, so are the
+      // places of its table and its state, and the checks come once a
+      // round. A round is long enough for both the channels and the
+      // refills to come out even (three codes to a refill).
+      auto rounds = [&]<std::uint32_t C, std::uint32_t... K>(std::integer_sequence<std::uint32_t, K...>)
+          __attribute__((always_inline)) {
+        constexpr std::uint32_t kSteps = sizeof...(K);
+        while (pos + kSteps < end && in.next <= BitInput::kDecodeLoopLimit) {
+          const bool whole = ((K % 3 == 0 ? (in.Refill(), step(K % C)) : step(K % C)) && ...);
+          if (!whole) return false;
+        }
+        return true;
+      };
+      const std::uint32_t first = pos;
+      bool going = true;
+      if (channel == 0) {
+        // One round kind only: a table switch inside it may change the count.
+        switch (channels) {
+          case 1: going = rounds.template operator()<1>(std::make_integer_sequence<std::uint32_t, 3>{}); break;
+          case 2: going = rounds.template operator()<2>(std::make_integer_sequence<std::uint32_t, 6>{}); break;
+          case 3: going = rounds.template operator()<3>(std::make_integer_sequence<std::uint32_t, 3>{}); break;
+          default: going = rounds.template operator()<4>(std::make_integer_sequence<std::uint32_t, 12>{}); break;
+        }
+      }
+      // The rest one step at a time, and at least one step when no round
+      // could run: the checks before the block allow one.
+      auto next = [&]() __attribute__((always_inline)) {
+        if (!step(channel)) return false;
         if (++channel == channels) channel = 0;
         return pos < end && in.next <= BitInput::kDecodeLoopLimit;
       };
-      do {
-        in.Refill();
-      } while (step() && step() && step());
+      if (going && (pos == first || (pos < end && in.next <= BitInput::kDecodeLoopLimit))) {
+        do {
+          in.Refill();
+        } while (next() && next() && next());
+      }
       if (!switched) remaining = before - (pos - start);
       state.StoreTo(audioState_);
       audioState_.channelDelta = channelDelta;

@@ -121,6 +121,16 @@ TEST(RoundTrip, SolidStreamCarriesStateFromEntryToEntry) {
   EXPECT_LT(solid.packedSizes[2] * 20, separate.packedSizes[2]);
 }
 
+// Each entry begins with the switch to its own tables, decoded by the
+// entry before's, so the channel count changes at the first code.
+TEST(RoundTrip, SolidStreamChangesTheChannelCountFromEntryToEntry) {
+  const std::vector<Bytes> entries = {Pcm(20000, 2, false, 26), Pcm(15000, 3, false, 27), Pcm(10000, 4, true, 28),
+                                      Pcm(30000, 1, false, 29), Pcm(15000, 3, false, 30), Pcm(20000, 2, false, 31)};
+  const Decoded d = RoundTrip(entries, true);
+  EXPECT_GE(d.counts.audioSets, entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_TRUE(d.entries[i] == entries[i]) << "entry " << i;
+}
+
 TEST(RoundTrip, EmptyEntriesKeepTheSolidStreamGoing) {
   // An empty entry starts a stream with tables the next entry switches
   // from, and one in mid-stream leaves the state as it was.
