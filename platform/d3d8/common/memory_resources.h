@@ -1,5 +1,6 @@
 // Resources of the managed pool as both devices keep them: the contents
-// live in system memory, Lock hands out that memory, and every Unlock bumps
+// live in system memory (unless a device let them go while its own copy
+// holds the same: DropContents), Lock hands out that memory, and every Unlock bumps
 // a version so a device can tell when its own copy (a GL buffer or texture)
 // is stale. Nothing here knows about GL: a device hangs its copy on the
 // resource through `GpuCopy`, which dies with the resource.
