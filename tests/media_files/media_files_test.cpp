@@ -40,18 +40,14 @@ class MediaFilesTest : public ::testing::Test {
     d3d_->Release();
   }
 
-  // Loads mesh and animation of a map type into `model`.
+  // Reads mesh and animation of a map type into `model`, every record of
+  // the files kept (LoadMesh keeps only what the drawing needs).
   void LoadType(const MapTypeRecord& type, EmdModel& model) {
     std::vector<std::uint8_t> mesh, anim;
     ASSERT_TRUE(media453_.Extract("Meshes\\" + type.meshName, mesh)) << type.meshName;
     ASSERT_TRUE(media453_.Extract("Meshes\\" + type.animName, anim)) << type.animName;
-    ASSERT_EQ(model.LoadMesh(nullptr, Copy(mesh), mesh.size()), S_OK) << type.meshName;
-    ASSERT_EQ(model.LoadAnimation(nullptr, Copy(anim), anim.size()), S_OK) << type.animName;
-  }
-  static void* Copy(const std::vector<std::uint8_t>& bytes) {
-    void* p = std::malloc(bytes.size());
-    std::memcpy(p, bytes.data(), bytes.size());
-    return p;
+    ASSERT_EQ(model.ReadMesh(mesh.data(), mesh.size()), S_OK) << type.meshName;
+    ASSERT_EQ(model.ReadAnimation(anim.data(), anim.size()), S_OK) << type.animName;
   }
 
   d3d8::RecordingDirect3D* d3d_ = nullptr;
