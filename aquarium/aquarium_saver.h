@@ -22,6 +22,9 @@ class AquariumSaver : public ScreenSaverBase {
   void StopSound() override;
   // The tank itself (aquarium_scene_ops.cpp).
   HRESULT RestoreDeviceState(IDirect3DDevice8* device) override;
+  // The scene's files start loading on worker threads once the loading
+  // picture is up; LoadScene then builds the scene on the device.
+  void BeginSceneLoad() override;
   HRESULT LoadScene(IDirect3DDevice8* device) override;
   HRESULT AdvanceFrame(IDirect3DDevice8* device, float elapsedMs) override;
   HRESULT RenderFrame(IDirect3DDevice8* device) override;
@@ -39,4 +42,6 @@ class AquariumSaver : public ScreenSaverBase {
 
  private:
   bool StoredUseDesktop() const;
+  // Entries of media archive 453, from any thread.
+  static MediaFetch SceneFetch();
 };

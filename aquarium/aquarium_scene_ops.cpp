@@ -15,26 +15,29 @@ HRESULT AquariumSaver::RestoreDeviceState(IDirect3DDevice8* device) {
   return S_OK;
 }
 
+MediaFetch AquariumSaver::SceneFetch() {
+  ResourceBlob archive;
+  LoadResourceBlob(archive, kSceneArchive);
+  return [archive](const char* name, void** data, std::size_t* size) {
+    // Each file is a step of the loading; a quit signal leaves the rest unread.
+    if (QuitSignalReceived()) {
+      *data = nullptr;
+      *size = 0;
+      return false;
+    }
+    // Files are taken on several threads at once, each reading with a
+    // cursor of its own.
+    ResourceBlob reader = archive;
+    return FetchMediaEntry(reader, name, data, size);
+  };
+}
+
+void AquariumSaver::BeginSceneLoad() { scene.BeginLoadScene(SceneFetch()); }
+
 HRESULT AquariumSaver::LoadScene(IDirect3DDevice8* device) {
   scene.switches = SceneSwitches{bubblesOn, useDesktop, underwaterOn};
   const auto seed = runOptions.seedFixed ? runOptions.seed : static_cast<std::uint32_t>(std::time(nullptr));
-  ResourceBlob archive;
-  LoadResourceBlob(archive, kSceneArchive);
-  scene.LoadScene(
-      device,
-      [&archive](const char* name, void** data, std::size_t* size) {
-        // Each file is a step of the loading; a quit signal leaves the rest unread.
-        if (QuitSignalReceived()) {
-          *data = nullptr;
-          *size = 0;
-          return false;
-        }
-        // Files are taken on several threads at once, each reading with a
-        // cursor of its own.
-        ResourceBlob reader = archive;
-        return FetchMediaEntry(reader, name, data, size);
-      },
-      desktopImage.get(), seed);
+  scene.LoadScene(device, SceneFetch(), desktopImage.get(), seed);
   // Nothing reads the scene's archive again.
   ReleaseExtractionWindow();
   ReleaseEmbeddedResourcePages("MediaData", kSceneArchive);

@@ -9,14 +9,15 @@
 
 #include <cstdlib>
 
-HRESULT ShowLoadingScreen(IDirect3DDevice8* device, int& overlayQuad, UINT& flipParity, LogFile* log) {
+HRESULT ShowLoadingScreen(IDirect3DDevice8* device, int& overlayQuad, UINT& flipParity, LogFile* log,
+                          const std::function<void()>& shown) {
   ResourceBlob blob;
   LoadResourceBlob(blob, kInterfaceArchive);
   void* picture = nullptr;
   std::size_t size = 0;
   FetchMediaEntry(blob, media_names::kLoadingPicture, &picture, &size);
   const HRESULT result = DrawLoadingScreen(device, picture, static_cast<UINT>(size), overlayQuad, flipParity, log,
-                                           g_vertexBufferPool);
+                                           g_vertexBufferPool, shown);
   std::free(picture);
   return result;
 }

@@ -40,7 +40,7 @@ IDirect3DTexture8* CreatePictureTexture(IDirect3DDevice8* device, const void* pi
 }  // namespace
 
 HRESULT DrawLoadingScreen(IDirect3DDevice8* device, const void* picture, UINT pictureSize, int& overlayQuad,
-                          UINT& flipParity, LogFile* log, VertexBufferPool& pool) {
+                          UINT& flipParity, LogFile* log, VertexBufferPool& pool, const std::function<void()>& shown) {
   if (!device) return S_OK;
   CreateOverlayQuad(pool, overlayQuad);
   IDirect3DTexture8* texture = CreatePictureTexture(device, picture, pictureSize);
@@ -61,6 +61,7 @@ HRESULT DrawLoadingScreen(IDirect3DDevice8* device, const void* picture, UINT pi
     device->EndScene();
     flipParity = 1 - flipParity;
     device->Present(nullptr, nullptr, 0, nullptr);
+    if (frame == 0 && shown) shown();
   }
   Log(log, "Draw Loading Screen complete.");
 

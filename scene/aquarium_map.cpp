@@ -38,7 +38,7 @@ void LoadEntry(const char* folder, const char* name, const MediaFetch& fetch, Lo
 
 }  // namespace
 
-bool AquariumMap::LoadMap(const void* buffer, std::size_t size, const MediaFetch& fetch) {
+bool AquariumMap::StartMapLoad(const void* buffer, std::size_t size, MediaPrefetch& ahead) {
   MapFile file;
   if (!ReadMapFile(static_cast<const std::uint8_t*>(buffer), size, file)) return false;
   for (const MapInstanceRecord& r : file.instances) {
@@ -53,12 +53,10 @@ bool AquariumMap::LoadMap(const void* buffer, std::size_t size, const MediaFetch
   }
 
   typeCount = static_cast<int>(file.types.size());
-  // Each type's mesh and animation are read, and its textures prepared, on
-  // the prefetch's workers, the types in the map's order; here each type's
-  // buffers and textures are made in turn as before, as soon as its turn
-  // comes and its files are ready.
-  MediaPrefetch ahead(fetch, g_textureManager);
-  std::vector<std::future<void>> read;
+  typesRead_.clear();
+  const MediaFetch fetch = [&ahead](const char* name, void** data, std::size_t* n) {
+    return ahead.Fetch(name, data, n);
+  };
   for (int t = 0; t < typeCount; ++t) {
     ModelType& type = types[t];
     const MapTypeRecord& record = file.types[t];
@@ -67,21 +65,16 @@ bool AquariumMap::LoadMap(const void* buffer, std::size_t size, const MediaFetch
     std::snprintf(type.animDir, sizeof type.animDir, "%s", kMeshFolder);
     CopyName(type.animName, record.animName);
     type.alphaRef = record.alphaRef;
-    auto task = std::make_shared<std::packaged_task<void()>>([&type, &fetch, &ahead, t] {
+    auto task = std::make_shared<std::packaged_task<void()>>([&type, &ahead, fetch, t] {
       LoadEntry(type.meshDir, type.meshName, fetch,
                 [&](void* data, std::size_t n) { type.model.ReadMeshFile(data, n); });
-      if (fetch) type.model.AskModelTextures(ahead, t);
+      type.model.AskModelTextures(ahead, t);
       // The animation needs only the mesh's bones.
       LoadEntry(type.animDir, type.animName, fetch,
                 [&](void* data, std::size_t n) { type.model.LoadAnimation(nullptr, data, n); });
     });
-    read.push_back(task->get_future());
+    typesRead_.push_back(task->get_future());
     ahead.Run(t, [task] { (*task)(); });
-  }
-  for (int t = 0; t < typeCount; ++t) {
-    read[t].get();
-    types[t].model.BuildMeshBuffers();
-    if (fetch) types[t].model.LoadModelTextures(ahead);
   }
 
   instanceCount = static_cast<int>(file.instances.size());
@@ -105,6 +98,22 @@ bool AquariumMap::LoadMap(const void* buffer, std::size_t size, const MediaFetch
     m.writesDepth = r.writesDepth;
     m.typeIndex = r.typeIndex;
   }
+  return true;
+}
+
+void AquariumMap::FinishMapLoad(MediaPrefetch& ahead) {
+  for (int t = 0; t < static_cast<int>(typesRead_.size()); ++t) {
+    typesRead_[t].get();
+    types[t].model.BuildMeshBuffers();
+    types[t].model.LoadModelTextures(ahead);
+  }
+  typesRead_.clear();
+}
+
+bool AquariumMap::LoadMap(const void* buffer, std::size_t size, const MediaFetch& fetch) {
+  MediaPrefetch ahead(fetch, g_textureManager);
+  if (!StartMapLoad(buffer, size, ahead)) return false;
+  FinishMapLoad(ahead);
   return true;
 }
 

@@ -14,6 +14,8 @@
 #include "scene/map_instance.h"
 
 #include <cstddef>
+#include <future>
+#include <vector>
 
 struct ModelType {
   EmdModel model;
@@ -33,6 +35,15 @@ class AquariumMap {
   // and the answer is false.
   bool LoadMap(const void* buffer, std::size_t size, const MediaFetch& fetch);
 
+  // LoadMap in two steps. StartMapLoad checks the file and takes its
+  // records, as LoadMap does (false: refused, the map as it was), and sets
+  // each type's mesh and animation reading, and its textures preparing, on
+  // the prefetch's workers, the types in the map's order; it makes no
+  // device call. FinishMapLoad, after a true start, builds each type's
+  // buffers and textures in turn as soon as that type's files are ready.
+  bool StartMapLoad(const void* buffer, std::size_t size, MediaPrefetch& ahead);
+  void FinishMapLoad(MediaPrefetch& ahead);
+
   // Turns motion on and puts every instance with a path at the start of
   // its first segment, facing along the path.
   void PlacePopulation();
@@ -51,4 +62,6 @@ class AquariumMap {
   ModelType types[MaxModelTypes];
   bool motionEnabled = false;
   TrackSet* tracks = nullptr;  // set by the scene before the map loads
+ private:
+  std::vector<std::future<void>> typesRead_;  // from StartMapLoad, one a type
 };

@@ -3,6 +3,7 @@
 #include "graphics/vertex_buffer_pool.h"
 #include "media/desktop_dib.h"
 #include "media/media_names.h"
+#include "media/media_prefetch.h"
 #include "paths/camera.h"
 
 #include <cstdlib>
@@ -31,10 +32,8 @@ TextureRef CreateDesktopTexture(const DesktopBitmap* bitmap) {
 
 }  // namespace
 
-void AquariumScene::LoadScene(IDirect3DDevice8* /*device*/, const MediaFetch& fetch, const DesktopBitmap* desktopImage,
-                              std::uint32_t seed) {
-  random.Seed(seed);
-
+void AquariumScene::BeginLoadScene(const MediaFetch& fetch) {
+  loadAhead_ = std::make_unique<MediaPrefetch>(fetch, g_textureManager);
   void* data = nullptr;
   std::size_t size = 0;
   if (fetch && fetch(media_names::kTracks, &data, &size)) {
@@ -45,13 +44,24 @@ void AquariumScene::LoadScene(IDirect3DDevice8* /*device*/, const MediaFetch& fe
   tracks.StartPath(0, 0);
 
   map.tracks = &tracks;
+  mapStarted_ = false;
   if (fetch && fetch(media_names::kMap, &data, &size)) {
     // Textures come from the same archive as the meshes.
-    map.LoadMap(data, size, fetch);
+    mapStarted_ = map.StartMapLoad(data, size, *loadAhead_);
     std::free(data);
   }
+}
+
+void AquariumScene::LoadScene(IDirect3DDevice8* /*device*/, const MediaFetch& fetch, const DesktopBitmap* desktopImage,
+                              std::uint32_t seed) {
+  random.Seed(seed);
+  if (!loadAhead_) BeginLoadScene(fetch);
+  if (mapStarted_) map.FinishMapLoad(*loadAhead_);
+  loadAhead_.reset();
   map.PlacePopulation();
 
+  void* data = nullptr;
+  std::size_t size = 0;
   emitters = BubbleEmitters{};
   if (switches.bubblesOn) {
     bubbles.InitBubbles(kBubbleCapacity);

@@ -17,6 +17,7 @@
 #include "scene/water_grid.h"
 
 #include <cstdint>
+#include <memory>
 
 struct SceneSwitches {
   bool bubblesOn = true;     // "BubblesOn"
@@ -33,6 +34,13 @@ class AquariumScene {
   // the bubbles with `seed`.
   void LoadScene(IDirect3DDevice8* device, const MediaFetch& fetch, const DesktopBitmap* desktopImage,
                  std::uint32_t seed);
+  // The first part of LoadScene, for a caller with other work meanwhile:
+  // reads the paths and the map and sets the models' files reading, and
+  // their textures preparing, on worker threads; it makes no device call
+  // (the texture manager must have its device). LoadScene then waits only
+  // for what is not done yet. The fetch must answer from several threads
+  // at once.
+  void BeginLoadScene(const MediaFetch& fetch);
   // Moves the water, the population and the bubbles on and sets the view.
   void AdvanceFrame(IDirect3DDevice8* device, float elapsedMs);
   // Clears, draws the scene pass and the overlay, and presents.
@@ -49,4 +57,10 @@ class AquariumScene {
   SceneRandom random;
   TextureRef desktopTexture;
   int backgroundQuad = -1;
+
+ private:
+  // The load begun, until LoadScene ends it; last, so that its workers
+  // stop before the map they fill goes.
+  std::unique_ptr<MediaPrefetch> loadAhead_;
+  bool mapStarted_ = false;
 };

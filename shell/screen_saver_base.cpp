@@ -112,7 +112,8 @@ HRESULT ScreenSaverBase::RenderFrame(IDirect3DDevice8*) { return S_OK; }
 
 // The loading screen is the framework's own (graphics draws it).
 HRESULT ScreenSaverBase::ShowLoadingScreen(IDirect3DDevice8* device) {
-  const HRESULT result = ::ShowLoadingScreen(device, overlay.overlayQuad, flipParity, &log);
+  const HRESULT result = ::ShowLoadingScreen(device, overlay.overlayQuad, flipParity, &log,
+                                             [this] { BeginSceneLoad(); });
   TraceStartup("loading-picture");
   return result;
 }

@@ -1,6 +1,6 @@
 // The saver's framework: the command line, the windows, the message loop,
 // the Direct3D device, the settings record and the log belong to it. It
-// reaches the aquarium only through the seventeen virtual operations,
+// reaches the aquarium only through the eighteen virtual operations,
 // called at fixed points of start-up, the run and the end.
 #pragma once
 
@@ -65,7 +65,7 @@ class ScreenSaverBase {
   // The orderly end; runs its steps once, however often it is called.
   void Shutdown();
 
-  // The seventeen operations, in their table order.
+  // The eighteen operations, in their table order.
   virtual void InitDefaults() {}
   virtual void LoadExtraSettings() {}
   virtual void SaveExtraSettings() {}
@@ -78,6 +78,10 @@ class ScreenSaverBase {
   virtual void InspectDevices() {}
   virtual HRESULT RestoreDeviceState(IDirect3DDevice8* device);
   virtual HRESULT ShowLoadingScreen(IDirect3DDevice8* device);
+  // Called by ShowLoadingScreen once the picture is on the screen: the
+  // scene's load may begin what needs no device call while the rest of the
+  // loading screen and the clock's glyphs go on.
+  virtual void BeginSceneLoad() {}
   virtual HRESULT LoadScene(IDirect3DDevice8* device);
   virtual HRESULT FinishSceneLoad(IDirect3DDevice8* device);
   virtual HRESULT AdvanceFrame(IDirect3DDevice8* device, float elapsedMs);

@@ -97,6 +97,15 @@ TEST_F(LoadingScreenTest, DrawsThePictureOverTheViewportAndPresentsTwice) {
                         "Unload Loading Data complete.\r\n\r\n"));
 }
 
+TEST_F(LoadingScreenTest, TheShownCallComesOnceBetweenTheTwoPresents) {
+  const std::vector<BYTE> picture = SolidTga(16, 8, 0xFF336699);
+  std::vector<std::string> presentsBefore;
+  DrawLoadingScreen(device, picture.data(), UINT(picture.size()), overlayQuad, flipParity, &log, *pool,
+                    [&] { presentsBefore.push_back(std::to_string(recording().PresentCount())); });
+  EXPECT_EQ(presentsBefore, std::vector<std::string>{"1"});
+  EXPECT_EQ(recording().PresentCount(), 2u);
+}
+
 TEST_F(LoadingScreenTest, APictureTooBigRetriesSmallIn16Bits) {
   recording().textureAnswer = [](UINT width, UINT, D3DFORMAT) {
     return width > 128 ? D3DERR_OUTOFVIDEOMEMORY : D3D_OK;

@@ -1,4 +1,5 @@
 #include "graphics/vertex_buffer_pool.h"
+#include "media/media_entry.h"
 #include "media/texture_manager.h"
 #include "scene/aquarium_scene.h"
 #include "support/recording_device.h"
@@ -142,6 +143,50 @@ TEST(SceneFrame, UnderwaterTheDesktopRipplesAndTheCameraComesBack) {
   EXPECT_FLOAT_EQ(last.v, 0);
   EXPECT_EQ(last.colour, 0xFF777777u);
   g_vertexBufferPool.UnlockBuffer(run.scene->water.vertexBuffer());
+}
+
+// Begun ahead of its device work (as the saver does while the loading
+// picture shows), the load of the real scene makes the very device calls,
+// in the same order, that it makes in one go, and the first frame after it
+// is the same.
+TEST(SceneLoad, BegunAheadItMakesTheSameDeviceCallsAsInOneGo) {
+  ResourceBlob archive;
+  LoadResourceBlob(archive, kSceneArchive);
+  ASSERT_NE(archive.data, nullptr);
+  const MediaFetch fetch = [archive](const char* name, void** data, std::size_t* size) {
+    ResourceBlob reader = archive;
+    return FetchMediaEntry(reader, name, data, size);
+  };
+  const auto load = [&](bool begunAhead) {
+    g_textureManager = TextureManager{};  // only this device's textures
+    d3d8::ScopedRecordingDirect3D scoped{d3d8::RecordingSetup{}};
+    IDirect3DDevice8* device = MakeRecordingDevice(scoped, 800, 600);
+    g_vertexBufferPool.BindDevice(device, 0);
+    g_textureManager.InitTextureDevice(scoped.object, device, D3DFMT_X8R8G8B8, 0);
+    auto scene = std::make_unique<AquariumScene>();
+    d3d8::CallLog& log = static_cast<d3d8::RecordingDevice*>(device)->Log();
+    log.Clear();
+    if (begunAhead) {
+      scene->BeginLoadScene(fetch);
+      EXPECT_TRUE(log.Texts().empty());  // no device call yet
+    }
+    scene->LoadScene(device, fetch, nullptr, 1);
+    Overlay overlay;
+    OverlayFrame none;
+    none.showTime = false;
+    scene->AdvanceFrame(device, 250);
+    scene->RenderFrame(device, overlay, none);
+    std::vector<std::string> calls = log.Texts();
+    g_textureManager.ReleaseAllTextures();
+    scene.reset();
+    device->Release();
+    return calls;
+  };
+  const std::vector<std::string> inOneGo = load(false);
+  EXPECT_GT(std::count_if(inOneGo.begin(), inOneGo.end(),
+                          [](const std::string& call) { return call.rfind("CreateTexture(", 0) == 0; }),
+            20);
+  EXPECT_EQ(load(true), inOneGo);
 }
 
 }  // namespace
