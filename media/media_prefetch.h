@@ -33,7 +33,8 @@
 
 class MediaPrefetch {
  public:
-  // `threads` 0: one fewer than the processors, at most 6.
+  // `threads` 0: one fewer than the processors, at most 3 (each worker
+  // holds a heap of its own while it lives).
   MediaPrefetch(MediaFetch fetch, TextureManager& textures, unsigned threads = 0);
   ~MediaPrefetch();
   MediaPrefetch(const MediaPrefetch&) = delete;
