@@ -23,10 +23,11 @@ constexpr DWORD D3DX_FILTER_DITHER = 0x80000;
 // (triangle filter, or `filter`'s point or box); a size beyond the device's
 // maximum is reduced to it, and DXT sizes are rounded up to whole 4x4
 // blocks. D3DFMT_UNKNOWN gives A8R8G8B8 for a file with alpha and
-// X8R8G8B8 otherwise; DXT blocks come from the device's driver when it can
-// make them. Mip levels are 2x2 averages whatever `mipFilter` says; no
-// palette is written. A damaged or cut-off file gives D3DXERR_INVALIDDATA,
-// bad arguments D3DERR_INVALIDCALL; the device's own refusal is passed on.
+// X8R8G8B8 otherwise; DXT blocks are made here (the loader's own encoder,
+// a large level shared out over threads), never by the driver. Mip levels
+// are 2x2 averages whatever `mipFilter` says; no palette is written. A
+// damaged or cut-off file gives D3DXERR_INVALIDDATA, bad arguments
+// D3DERR_INVALIDCALL; the device's own refusal is passed on.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
                                             UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                             DWORD filter, DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
