@@ -29,8 +29,9 @@ void Check(rarpack::Rar20Packer& packer, rar::Rar20Unpacker& unpacker, std::vect
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The first byte picks the packer's choices, the rest is packed. The
   // optimal parser costs a few microseconds a byte under the sanitizers,
-  // so inputs stay short; segments of 128 bytes still give them several
-  // table sets, and the stream's state still crosses from entry to entry.
+  // so inputs stay short; segments of 64 bytes (half the choices) still
+  // give them several table sets, and the stream's state still crosses
+  // from entry to entry.
   if (size < 1) return 0;
   if (size > 301) return -1;
   const std::uint8_t choice = data[0] & 7;
