@@ -45,8 +45,12 @@ struct Choice {
 };
 
 // Bit prices of the LZ codes under a set of code lengths, for the
-// optimal parse. Codes the lengths leave out get a price a little above
-// the longest code.
+// optimal parse. Codes the lengths leave out get a middling price: priced
+// above the longest code, a code once unused is never tried again, pass
+// after pass and segment after segment, though the next table would give
+// it a length as soon as a path used it.
+constexpr std::uint32_t kUnusedCodePrice = 8;
+
 struct Prices {
   std::uint32_t main[kLiteralLengthSymbols];
   std::uint32_t distance[kDistanceSymbols];
@@ -54,7 +58,7 @@ struct Prices {
 
   static Prices From(const Lengths& lengths) {
     Prices p;
-    auto price = [&](std::uint32_t at) { return lengths[at] != 0 ? lengths[at] : kMaxCodeLength + 2u; };
+    auto price = [&](std::uint32_t at) { return lengths[at] != 0 ? lengths[at] : kUnusedCodePrice; };
     for (std::uint32_t i = 0; i < kLiteralLengthSymbols; ++i) p.main[i] = price(i);
     for (std::uint32_t i = 0; i < kDistanceSymbols; ++i) p.distance[i] = price(kDistanceAt + i);
     for (std::uint32_t i = 0; i < kRepeatLengthSymbols; ++i) p.repeat[i] = price(kRepeatAt + i);

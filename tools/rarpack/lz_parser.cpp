@@ -1,6 +1,8 @@
 #include "tools/rarpack/lz_parser.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace rarpack {
 
@@ -10,9 +12,16 @@ namespace {
 // is exactly the announced dictionary never meet an edge case.
 constexpr std::uint32_t kMaxDistance = rar::kWindowSize - 0x1000;
 constexpr std::uint32_t kNiceLength = 258;
-// The cheapest-path search takes a match this long without weighing what
-// starts inside it.
+// The cheapest-path search takes a match this long without looking for
+// new matches inside it; it still weighs literals and the recent
+// distances there, which is where pictures change from one run to the
+// next, but of those only the lengths up to kInsideLengths and the
+// longest, which keeps long runs fast.
 constexpr std::uint32_t kLongMatch = 64;
+constexpr std::uint32_t kInsideLengths = 8;
+// Passes of the cheapest-path search, each priced by the statistics of
+// the path before; the cheapest path of all is kept.
+constexpr int kPricePasses = 4;
 
 }  // namespace
 
@@ -25,7 +34,15 @@ void LzParser::InsertUpTo(std::uint32_t end) {
 }
 
 std::uint32_t LzParser::CommonLength(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t max) {
+  // Eight bytes a step: inside long runs every position measures its
+  // recent distances as far as the run goes.
   std::uint32_t n = 0;
+  for (; n + 8 <= max; n += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + n, 8);
+    std::memcpy(&y, b + n, 8);
+    if (x != y) return n + static_cast<std::uint32_t>(std::countr_zero(x ^ y)) / 8;
+  }
   while (n < max && a[n] == b[n]) ++n;
   return n;
 }
@@ -160,7 +177,7 @@ Segment LzParser::Parse(std::uint32_t start, std::uint32_t end, LzState& state) 
     return best;
   }
   Prices p = prices_;
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < kPricePasses; ++pass) {
     LzState trial = state;
     Segment seg = CheapestPath(start, end, at, found, p, trial);
     seg.Price();
@@ -216,11 +233,10 @@ Segment LzParser::CheapestPath(std::uint32_t start, std::uint32_t end, const std
     };
 
     const std::uint32_t maxLength = std::min<std::uint32_t>(end - pos, 260);
-    // Inside a long match only the match itself goes on.
-    if (!at[i].insideLongMatch || i + 1 == n || nodes[i + 1].price == UINT32_MAX) {
-      relax(1, Choice::kLiteral, 0, 0, p.main[d[pos]]);
-    }
-    if (maxLength < 2 || at[i].insideLongMatch) continue;
+    relax(1, Choice::kLiteral, 0, 0, p.main[d[pos]]);
+    if (maxLength < 2) continue;
+    // Recent-distance matches longer than this are weighed only whole.
+    const std::uint32_t every = at[i].insideLongMatch ? kInsideLengths : maxLength;
     const std::uint32_t reach = pos - floor_;
     for (std::uint32_t j = 0; j < 4; ++j) {
       const std::uint32_t distance = here.ring[j];
@@ -232,6 +248,7 @@ Segment LzParser::CheapestPath(std::uint32_t start, std::uint32_t end, const std
         relax(here.lastLength, Choice::kLast, distance, 0, p.main[kRepeatLastMatch]);
       }
       for (std::uint32_t l = MinOldDistanceMatch(distance); l <= len; ++l) {
+        if (l > every) l = len;
         relax(l, Choice::kOld, distance, j, p.OldDistance(j, l, distance));
       }
     }

@@ -12,7 +12,7 @@ namespace rarpack {
 
 struct PackSettings {
   std::uint32_t chainLimit = 128;     // hash-chain candidates looked at per position
-  std::uint32_t segmentSize = 32768;  // bytes decided on together (LZ or audio, tables)
+  std::uint32_t segmentSize = 16384;  // bytes decided on together (LZ or audio, tables)
   bool tryAudio = true;
   // Weighs every way of coding a segment by its bit cost (slower, smaller);
   // otherwise matches are chosen greedily with one step of lookahead.
