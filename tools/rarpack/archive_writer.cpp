@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <thread>
 
 #include "media/crc32.h"
 #include "media/rar/archive_format.h"
@@ -58,6 +59,32 @@ bool ShrinksAlone(const ArchiveEntry& e, Rar20Packer& trial) {
   return trial.Pack(e.data.data(), static_cast<std::uint32_t>(e.data.size()), false).size() < e.data.size();
 }
 
+struct FreshPacking {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t longestDistance = 0;
+};
+
+// An entry packed afresh with each of the segment sizes, a thread each,
+// and the smallest kept.
+FreshPacking PackAfresh(const ArchiveEntry& e, const PackSettings& settings, std::vector<std::uint32_t> sizes) {
+  if (sizes.empty()) sizes.push_back(settings.segmentSize);
+  std::vector<FreshPacking> tries(sizes.size());
+  auto pack = [&](std::size_t i) {
+    PackSettings s = settings;
+    s.segmentSize = sizes[i];
+    Rar20Packer packer(s);
+    tries[i].bytes = packer.Pack(e.data.data(), static_cast<std::uint32_t>(e.data.size()), false);
+    tries[i].longestDistance = packer.longestDistance();
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < sizes.size(); ++i) threads.emplace_back(pack, i);
+  pack(0);
+  for (std::thread& t : threads) t.join();
+  return std::move(*std::min_element(tries.begin(), tries.end(), [](const FreshPacking& a, const FreshPacking& b) {
+    return a.bytes.size() < b.bytes.size();
+  }));
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries, const ArchiveOptions& options) {
@@ -102,14 +129,16 @@ std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries,
       p.packed = e.data;
     } else {
       const bool continues = options.solid && streamStarted;
-      p.packed = packer.Pack(e.data.data(), static_cast<std::uint32_t>(e.data.size()), continues);
       p.method = kMethodNormal;
       if (continues) p.flags |= kEntrySolid;
       streamStarted = true;
       if (options.solid) {
+        p.packed = packer.Pack(e.data.data(), static_cast<std::uint32_t>(e.data.size()), continues);
         solidDistance = packer.longestDistance();
       } else {
-        p.flags |= DictionaryFor(packer.longestDistance());
+        FreshPacking fresh = PackAfresh(e, settings, options.segmentSizes);
+        p.packed = std::move(fresh.bytes);
+        p.flags |= DictionaryFor(fresh.longestDistance);
         // Outside a solid stream nothing depends on this entry's coding,
         // so data that do not shrink are better stored.
         if (p.packed.size() >= e.data.size()) {

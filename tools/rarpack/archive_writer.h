@@ -23,6 +23,11 @@ struct ArchiveOptions {
   bool store = false;  // store every file instead of compressing
   bool solid = false;  // one decompression state through all entries
   PackSettings pack;
+  // Outside a solid stream every entry is packed with each of these
+  // segment sizes and the smallest kept (none: pack.segmentSize alone).
+  // Short segments give tables that follow a mesh's arrays as they
+  // change, long ones spend fewer tables on a picture.
+  std::vector<std::uint32_t> segmentSizes = {8192, 16384, 32768};
 };
 
 std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries, const ArchiveOptions& options);

@@ -49,7 +49,7 @@ struct Choice {
 // above the longest code, a code once unused is never tried again, pass
 // after pass and segment after segment, though the next table would give
 // it a length as soon as a path used it.
-constexpr std::uint32_t kUnusedCodePrice = 8;
+constexpr std::uint32_t kUnusedCodePrice = 7;
 
 struct Prices {
   std::uint32_t main[kLiteralLengthSymbols];

@@ -12,12 +12,13 @@ namespace {
 // is exactly the announced dictionary never meet an edge case.
 constexpr std::uint32_t kMaxDistance = rar::kWindowSize - 0x1000;
 constexpr std::uint32_t kNiceLength = 258;
-// The cheapest-path search takes a match this long without looking for
-// new matches inside it; it still weighs literals and the recent
-// distances there, which is where pictures change from one run to the
-// next, but of those only the lengths up to kInsideLengths and the
-// longest, which keeps long runs fast.
+// Inside a match this long the candidates are looked for along a short
+// chain, and the cheapest-path search weighs matches starting there only
+// up to kInsideLengths and at their whole length: that keeps long runs
+// fast, and still finds where a picture's runs change from one to the
+// next (ending a run early for a recent distance or a literal).
 constexpr std::uint32_t kLongMatch = 64;
+constexpr std::uint32_t kInsideChainLimit = 4;
 constexpr std::uint32_t kInsideLengths = 8;
 // Passes of the cheapest-path search, each priced by the statistics of
 // the path before; the cheapest path of all is kept.
@@ -134,10 +135,11 @@ Segment LzParser::ParseLazy(std::uint32_t start, std::uint32_t end, const std::v
 
 // LZ coding of [start, end) from `state`, which it advances. The match
 // candidates of every position are gathered once; the lazy parse, and
-// with optimal parsing a forward pass that finds the cheapest path under
-// the current prices (following the ring of recent distances each path
-// would leave) and another under the prices of that path's statistics,
-// each code the segment, and the cheapest result wins.
+// with optimal parsing forward passes that find the cheapest path, the
+// first under the current prices and each next under the prices of the
+// path before's statistics (each following the ring of recent distances
+// its paths would leave), each code the segment, and the cheapest result
+// wins.
 Segment LzParser::Parse(std::uint32_t start, std::uint32_t end, LzState& state) {
   const std::uint32_t n = end - start;
   const std::uint8_t* d = history_.data();
@@ -146,15 +148,12 @@ Segment LzParser::Parse(std::uint32_t start, std::uint32_t end, LzState& state) 
   std::uint32_t skipUntil = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t pos = start + i;
-    if (i < skipUntil) {
-      at[i].insideLongMatch = true;
-      InsertUpTo(pos + 1);
-      continue;
-    }
+    const bool inside = i < skipUntil;
+    at[i].insideLongMatch = inside;
     const std::uint32_t maxLength = std::min<std::uint32_t>(end - pos, 260);
     at[i].first = static_cast<std::uint32_t>(found.size());
     if (maxLength >= 3 && pos + 3 <= history_.size()) {
-      finder_.ForEachCandidate(d, pos, floor_, kMaxDistance, maxLength, chainLimit_,
+      finder_.ForEachCandidate(d, pos, floor_, kMaxDistance, maxLength, inside ? kInsideChainLimit : chainLimit_,
                                [&](std::uint32_t distance, std::uint32_t len) {
                                  found.push_back({len, distance});
                                  return len < kNiceLength;
@@ -163,9 +162,9 @@ Segment LzParser::Parse(std::uint32_t start, std::uint32_t end, LzState& state) 
     at[i].count = static_cast<std::uint32_t>(found.size()) - at[i].first;
     if (maxLength >= 2) at[i].pair = finder_.LastPair(d, pos);
     InsertUpTo(pos + 1);
-    // Inside a long match nothing better is likely to start: take it
-    // and look again after it, which keeps long repeats fast.
-    if (at[i].count > 0 && found.back().first >= kLongMatch) skipUntil = i + found.back().first;
+    // Inside a long match a better one rarely starts: look less hard
+    // until after it, which keeps long repeats fast.
+    if (!inside && at[i].count > 0 && found.back().first >= kLongMatch) skipUntil = i + found.back().first;
   }
 
   LzState bestState = state;
@@ -235,7 +234,7 @@ Segment LzParser::CheapestPath(std::uint32_t start, std::uint32_t end, const std
     const std::uint32_t maxLength = std::min<std::uint32_t>(end - pos, 260);
     relax(1, Choice::kLiteral, 0, 0, p.main[d[pos]]);
     if (maxLength < 2) continue;
-    // Recent-distance matches longer than this are weighed only whole.
+    // Matches longer than this are weighed only whole.
     const std::uint32_t every = at[i].insideLongMatch ? kInsideLengths : maxLength;
     const std::uint32_t reach = pos - floor_;
     for (std::uint32_t j = 0; j < 4; ++j) {
@@ -257,6 +256,7 @@ Segment LzParser::CheapestPath(std::uint32_t start, std::uint32_t end, const std
       const auto [len, distance] = found[at[i].first + k];
       const std::uint32_t usable = std::min(len, MaxNewMatch(distance));
       for (std::uint32_t l = std::max(covered + 1, MinNewMatch(distance)); l <= usable; ++l) {
+        if (l > every) l = usable;
         relax(l, Choice::kNew, distance, 0, p.NewMatch(l, distance));
       }
       covered = std::max(covered, usable);
