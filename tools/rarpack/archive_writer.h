@@ -25,9 +25,11 @@ struct ArchiveOptions {
   PackSettings pack;
   // Outside a solid stream every entry is packed with each of these
   // segment sizes and the smallest kept (none: pack.segmentSize alone).
-  // Short segments give tables that follow a mesh's arrays as they
-  // change, long ones spend fewer tables on a picture.
-  std::vector<std::uint32_t> segmentSizes = {8192, 16384, 32768};
+  // Shorter segments give tables that follow a mesh's arrays as they
+  // change, longer ones spend fewer tables on a picture. 8 KiB ones would
+  // make the media archives 0.3 % smaller still, but their extra tables
+  // cost the decoder 7 % of its speed on them.
+  std::vector<std::uint32_t> segmentSizes = {16384, 32768};
 };
 
 std::vector<std::uint8_t> WriteArchive(const std::vector<ArchiveEntry>& entries, const ArchiveOptions& options);
